@@ -1,0 +1,29 @@
+#include "engine/image.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#include <stb/stb_image.h>
+
+#include <cstring>
+#include <memory>
+
+namespace engine {
+
+std::optional<Image> LoadImage(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> data(
+        stbi_load(path.c_str(), &w, &h, &channels, 4), &stbi_image_free);
+    if (!data || w <= 0 || h <= 0)
+        return std::nullopt;
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba.resize(static_cast<size_t>(w) * h * 4);
+    std::memcpy(image.rgba.data(), data.get(), image.rgba.size());
+    return image;
+}
+
+} // namespace engine
