@@ -1,0 +1,184 @@
+#include "shell/app_config.h"
+#include "shell/config_reader.h"
+
+#include "tests/shell/stdout_capture.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kMissing = "<missing>";
+
+// A reader that answers a missing key with a marker instead of ending the program.
+class TestConfig : public ConfigReader {
+public:
+    using ConfigReader::ConfigReader;
+
+protected:
+    const char* OnMissingKey(std::string_view) const override { return kMissing; }
+};
+
+class ConfigFileTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const auto& path : files_)
+            std::filesystem::remove(path);
+    }
+
+    // Writes the text to a new temporary file and returns its path.
+    std::string Write(const std::string& text) {
+        std::string path = (std::filesystem::temp_directory_path() / "tavril-cfg-XXXXXX").string();
+        const int fd = mkstemp(path.data());
+        EXPECT_GE(fd, 0);
+        close(fd);
+        files_.push_back(path);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+private:
+    std::vector<std::string> files_;
+};
+
+struct LineCase {
+    const char* file;
+    const char* key;
+    std::optional<std::string> value; // nullopt: the key is not found
+};
+
+TEST_F(ConfigFileTest, ParsesEachLineByTheGrammar) {
+    const LineCase cases[] = {
+        {"FPS=25\n", "FPS", "25"},
+        {" \tFPS \t= \t25 \t\r\n", "FPS", "25"},
+        {"MY KEY = a b \n", "MY KEY", "a b"},
+        {"KEY\r=1\n", "KEY", "1"},
+        {"KEY=a=b\n", "KEY", "a=b"},
+        {"KEY=\n", "KEY", ""},
+        {"KEY=   \n", "KEY", ""},
+        {"KEY=a\tb\n", "KEY", "a\tb"},
+        {"FPS=25 ; frames\n", "FPS", "25 ; frames"},
+        // Quotes: one at either end goes, blanks inside stay, inner quotes stay.
+        {"KEY=\"  a b  \"\n", "KEY", "  a b  "},
+        {"KEY = \" x \" \n", "KEY", " x "},
+        {"KEY=\"\"\n", "KEY", ""},
+        {"KEY=\"\n", "KEY", ""},
+        {"KEY=\"abc\n", "KEY", "abc"},
+        {"KEY=abc\"\n", "KEY", "abc"},
+        {"KEY=a\"b\"c\n", "KEY", "a\"b\"c"},
+        {"KEY=\"\"\"\n", "KEY", "\""},
+        // Only a leading ";" makes a comment; "#" is part of the key.
+        {";KEY=1\n", ";KEY", std::nullopt},
+        {"  ; KEY=1\n", "; KEY", std::nullopt},
+        {"#KEY=1\n", "#KEY", "1"},
+        // A line without "=" is skipped; a leading "=" makes an empty key.
+        {"KEY\n", "KEY", std::nullopt},
+        {"=value\n", "", "value"},
+        // Keys are compared byte for byte.
+        {"FPS=25\n", "fps", std::nullopt},
+        {"FPS=25\n", "FPS ", std::nullopt},
+        // The first of two equal keys wins; a last line without a line feed is read.
+        {"KEY=1\nKEY=2\n", "KEY", "1"},
+        {"A=1\nB=2", "B", "2"},
+        {"A=1\n\n\t\n;c\nB=2\n", "B", "2"},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "file \"" << c.file << "\" key \"" << c.key << "\"");
+        const TestConfig config(Write(c.file));
+        EXPECT_EQ(std::string(config.Get(c.key)), c.value.value_or(kMissing));
+    }
+}
+
+TEST_F(ConfigFileTest, LongLinesAreReadIn4095CharacterPieces) {
+    // 5000 characters: the first 4095 are one line, the rest another.
+    const std::string first = "A=" + std::string(4093, 'a');
+    const std::string rest = "B=" + std::string(903, 'b');
+    ASSERT_EQ((first + rest).size(), 5000u);
+    // Exactly 4095 characters before the line feed: the line feed alone is the next piece.
+    const std::string exact = "C=" + std::string(4093, 'c');
+
+    const TestConfig config(Write(first + rest + "\n" + exact + "\nD=4\n"));
+    EXPECT_EQ(std::string(config.Get("A")), first.substr(2));
+    EXPECT_EQ(std::string(config.Get("B")), rest.substr(2));
+    EXPECT_EQ(std::string(config.Get("C")), exact.substr(2));
+    EXPECT_EQ(std::string(config.Get("D")), "4");
+}
+
+TEST_F(ConfigFileTest, AddedEntriesComeAfterTheFileOnes) {
+    TestConfig config(Write("KEY=file\n"));
+    config.Add("KEY", "added");
+    config.Add("NEW", "x");
+    EXPECT_EQ(std::string(config.Get("KEY")), "file");
+    EXPECT_EQ(std::string(config.Get("NEW")), "x");
+}
+
+TEST_F(ConfigFileTest, LookupsFromSeveralThreadsAtOnceFindTheirOwnKeys) {
+    std::string text;
+    constexpr int kKeys = 200;
+    for (int i = 0; i < kKeys; ++i)
+        text += "KEY" + std::to_string(i) + "=" + std::to_string(i * 7) + "\n";
+    const TestConfig config(Write(text));
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int n = 0; n < 20000; ++n) {
+                const int i = (n * 13 + t * 51) % kKeys;
+                if (std::string(config.Get("KEY" + std::to_string(i))) != std::to_string(i * 7))
+                    ++wrong;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(ConfigFileTest, AppConfigReadsAMissingLogfileAsEmptyWithoutALine) {
+    const AppConfig config(Write("FPS=25\n"));
+    std::string value = kMissing;
+    EXPECT_EQ(CaptureStdout([&] { value = config.Get("LOGFILE"); }), "");
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(std::string(config.Get("FPS")), "25");
+}
+
+// The lines below go to the standard output; the child of a death test sends them to its
+// standard error, which is what EXPECT_EXIT matches.
+void ToStderr() {
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+TEST_F(ConfigFileTest, AppConfigEndsTheProgramOnAMissingKey) {
+    const AppConfig config(Write("LOGFILE=x.log\nfps=25\n"));
+    EXPECT_EXIT(
+        {
+            ToStderr();
+            config.Get("FPS");
+        },
+        ::testing::ExitedWithCode(0), "^\nError: Config parameter \"FPS\" not found!\n\n$");
+}
+
+TEST_F(ConfigFileTest, MissingOrUnreadableFileEndsTheProgram) {
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (const std::string& path : {std::string("/no/such/folder/tavril3d.cfg"), folder}) {
+        SCOPED_TRACE(path);
+        EXPECT_EXIT(
+            {
+                ToStderr();
+                AppConfig config(path);
+            },
+            ::testing::ExitedWithCode(0), "^\nError: Config file \"" + path + "\" not found!\n\n$");
+    }
+}
+
+} // namespace
