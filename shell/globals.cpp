@@ -1,0 +1,6 @@
+#include "shell/globals.h"
+
+engine::Environment* g_environment = nullptr;
+AppConfig* g_config = nullptr;
+AppBase* g_app = nullptr;
+std::FILE* g_logFile = nullptr;

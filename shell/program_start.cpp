@@ -1,0 +1,35 @@
+#include "shell/program_start.h"
+
+#include "engine/environment.h"
+#include "shell/app_config.h"
+#include "shell/exit_cleanup.h"
+#include "shell/globals.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+bool StartProgram(int argc, char* argv[], const char* configFile) {
+    // A reader of a pipe sees each console line as soon as it is printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    g_environment = new engine::Environment(argc, argv);
+    std::atexit(ExitCleanup);
+
+    if (g_environment->HelpRequested()) {
+        g_environment->PrintHelp();
+        return false;
+    }
+
+    g_config = new AppConfig(configFile);
+
+    const std::string logFileName = g_config->Get("LOGFILE");
+    if (!logFileName.empty()) {
+        g_logFile = std::fopen(logFileName.c_str(), "w");
+        if (g_logFile)
+            std::printf("Logfile \"%s\" created.\n", logFileName.c_str());
+        else
+            std::printf("Warning: Cannot create logfile \"%s\"!\n", logFileName.c_str());
+    }
+    return true;
+}

@@ -1,0 +1,90 @@
+#include "tests/programs/program_runner.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class ProgramStartTest : public ProgramTest {};
+
+TEST_F(ProgramStartTest, HelpPrintsTheOptionsWithoutReadingTheConfiguration) {
+    // Once without a configuration file, once with one whose log file must not be created.
+    for (const bool withConfig : {false, true}) {
+        SCOPED_TRACE(withConfig ? "with tavril3d.cfg" : "without tavril3d.cfg");
+        if (withConfig)
+            WriteFile("tavril3d.cfg", "LOGFILE=run.log\n");
+        const RunResult r = Run("tavril3d", {"-help"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.starts_with("Options:\n")) << r.out;
+        for (const char* option :
+             {"-help", "-video=", "-canvas=", "-mode=", "-plugin=", "-verbose"})
+            EXPECT_NE(r.out.find(option), std::string::npos) << option;
+        EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
+        EXPECT_FALSE(Exists("run.log"));
+    }
+}
+
+TEST_F(ProgramStartTest, MissingConfigurationFileIsReportedAndEndsWithCodeZero) {
+    const RunResult r = Run("tavril3d");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "\nError: Config file \"tavril3d.cfg\" not found!\n\n");
+    EXPECT_EQ(r.err, "");
+}
+
+struct LogCase {
+    const char* name;
+    const char* config;
+    const char* expectedOut;
+    const char* createdLog; // the log file that must exist afterwards, empty, or null for none
+};
+
+void PrintTo(const LogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LogFileTest : public ProgramTest, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(LogFileTest, OpensTheLogNamedByLogfile) {
+    const LogCase& c = GetParam();
+    WriteFile("old.log", "left from an earlier run\n");
+    WriteFile("tavril3d.cfg", c.config);
+    const RunResult r = Run("tavril3d");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, c.expectedOut);
+    if (c.createdLog) {
+        EXPECT_TRUE(Exists(c.createdLog));
+        EXPECT_EQ(ReadFile(c.createdLog), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogFileTest,
+    ::testing::Values(
+        LogCase{"NoKey", "FPS=25\n", "", nullptr}, LogCase{"EmptyValue", "LOGFILE=\n", "", nullptr},
+        LogCase{"Created", "LOGFILE=run.log\n", "Logfile \"run.log\" created.\n", "run.log"},
+        LogCase{"QuotedWithBlanks", "LOGFILE = \"my run.log\" \n",
+                "Logfile \"my run.log\" created.\n", "my run.log"},
+        LogCase{"ExistingIsTruncated", "LOGFILE=old.log\n", "Logfile \"old.log\" created.\n",
+                "old.log"},
+        LogCase{"PercentInName", "LOGFILE=100%s.log\n", "Logfile \"100%s.log\" created.\n",
+                "100%s.log"},
+        LogCase{"MissingFolder", "LOGFILE=no/such/folder/run.log\n",
+                "Warning: Cannot create logfile \"no/such/folder/run.log\"!\n", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramStartTest, LogfileNameLongerThan1024CharactersIsUsedWhole) {
+    std::filesystem::path folder;
+    for (const char letter : {'a', 'b', 'c', 'd', 'e'})
+        folder /= std::string(250, letter);
+    const std::string name = (folder / "run.log").string();
+    ASSERT_GT(name.size(), 1024u);
+    std::filesystem::create_directories(Dir() / folder);
+    WriteFile("tavril3d.cfg", "LOGFILE=" + name + "\n");
+
+    const RunResult r = Run("tavril3d");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Logfile \"" + name + "\" created.\n");
+    EXPECT_TRUE(Exists(name));
+}
+
+} // namespace
