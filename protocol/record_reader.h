@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reads the fields of one record in order, never past the bytes it was given. The first field
+// that does not fit marks the record malformed; from then on every read yields zero or empty and
+// moves nothing, so a decoder may read all its fields and ask once at the end.
+class RecordReader {
+public:
+    RecordReader(const std::uint8_t* record, std::size_t size) : record_(record), size_(size) {}
+
+    std::uint8_t U8();
+    std::uint16_t U16();
+    std::uint32_t U32();
+    // A text up to its zero byte, which must lie inside the record; the zero byte is consumed.
+    std::string Text();
+    void SkipText();
+    std::vector<std::uint8_t> Bytes(std::size_t count);
+
+    // Whether count elements of at least minSize bytes each can still fit. Ask before making
+    // room for them: a false answer marks the record malformed.
+    bool Fits(std::size_t count, std::size_t minSize);
+
+    bool Malformed() const { return malformed_; }
+    // Bytes consumed so far.
+    std::size_t Offset() const { return offset_; }
+    std::size_t Remaining() const { return size_ - offset_; }
+    void MarkMalformed() { malformed_ = true; }
+
+private:
+    // Start of the next count bytes, or null (and malformed) when they do not fit.
+    const std::uint8_t* Take(std::size_t count);
+    // Length of the text at the offset without its zero byte, or marks malformed and returns
+    // nothing usable.
+    bool TextLength(std::size_t& length);
+
+    const std::uint8_t* record_;
+    std::size_t size_;
+    std::size_t offset_ = 0;
+    bool malformed_ = false;
+};
