@@ -28,7 +28,6 @@ public:
     // Bytes consumed so far.
     std::size_t Offset() const { return offset_; }
     std::size_t Remaining() const { return size_ - offset_; }
-    void MarkMalformed() { malformed_ = true; }
 
 private:
     // Start of the next count bytes, or null (and malformed) when they do not fit.
