@@ -1,4 +1,8 @@
-#include "environment.h"
+#include "engine/environment.h"
+
+#include "engine/clock.h"
+#include "engine/event_queue.h"
+#include "engine/keyboard.h"
 
 #include <charconv>
 #include <cstdio>
@@ -29,6 +33,12 @@ bool ParseMode(std::string_view text, int& width, int& height) {
 } // namespace
 
 Environment::Environment(int argc, const char* const* argv) {
+    static const bool lineBuffered = std::setvbuf(stdout, nullptr, _IOLBF, 0) == 0;
+    (void)lineBuffered;
+    const auto queue = std::make_shared<EventQueue>();
+    Register(std::make_shared<VirtualClock>());
+    Register(queue);
+    Register(std::make_shared<KeyboardDriver>(queue));
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg.size() < 2 || arg[0] != '-') {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/registry.h"
+
 #include <string>
 #include <vector>
 
@@ -7,11 +9,14 @@ namespace engine {
 
 enum class VideoDriver { OpenGL, Null };
 
-// The engine environment, made once from the command line. It knows the framework's options;
-// the programs add none of their own.
-class Environment {
+// The engine environment, made once from the command line: the object registry of the engine's
+// interfaces, and the framework's options (the programs add none of their own). Destroying it
+// unloads every plug-in.
+class Environment : public Registry {
 public:
     // Parses the options; never fails (bad values are kept as warnings and defaults stay).
+    // Registers the kernel's virtual clock, event queue and keyboard driver, and makes the
+    // standard output line-buffered, so that a reader of a pipe sees each line as it is printed.
     Environment(int argc, const char* const* argv);
 
     // True when -help (or --help) was given.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/environment.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Plug-in class ids. The video driver plug-in is the window of the -video driver: an SDL window
+// with OpenGL, or the null driver.
+inline constexpr const char* kPluginFileSystem = "engine.kernel.vfs";
+inline constexpr const char* kPluginVideo = "engine.graphics3d";
+inline constexpr const char* kPluginFontServer = "engine.font.server";
+
+// Loads the plug-ins in the order given and registers their interfaces; false when a class id is
+// unknown (the plug-ins before it stay loaded). The -plugin names of the command line are
+// reported with -verbose and load nothing.
+bool RequestPlugins(Environment& environment, const std::vector<std::string>& classIds);
+
+// Opens the application: the video driver opens its window (none for the null driver), its input
+// and any input script join the event queue, and SIGINT and SIGTERM from now on end the run loop
+// as the quit broadcast does. False when there is no video driver or it cannot open.
+bool OpenApplication(Environment& environment);
+
+// Advances the virtual clock and processes the event queue, frame after frame, until a quit
+// broadcast has been delivered.
+void DefaultRunLoop(Environment& environment);
+
+} // namespace engine
