@@ -1,0 +1,200 @@
+#include "protocol/tcp_server.h"
+
+#include "protocol/frame_limits.h"
+#include "protocol/message_header.h"
+#include "shell/print_error.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The first receive buffer; steady traffic of small frames never grows it.
+constexpr std::size_t kInitialBufferSize = 4096;
+
+} // namespace
+
+TcpServer::~TcpServer() {
+    Close();
+}
+
+bool TcpServer::Probe(int port) {
+    SocketFailure failure;
+    return OpenBoundSocket(SOCK_STREAM, port, failure).IsOpen();
+}
+
+bool TcpServer::Listen(int port) {
+    int listeningFd = -1;
+    {
+        std::lock_guard lock(connectionMutex_);
+        // The listening socket stays open from one peer to the next: a peer that connects while
+        // the last one is leaving waits in its queue instead of being reset with it.
+        connection_.Reset();
+        remoteName_.clear();
+        connected_ = false;
+        if (interrupted_)
+            return false;
+        if (port != port_)
+            listening_.Reset();
+        port_ = port;
+        if (!listening_.IsOpen()) {
+            SocketFailure failure;
+            listening_ = OpenBoundSocket(SOCK_STREAM, port, failure);
+            if (!listening_.IsOpen()) {
+                if (failure == SocketFailure::Create)
+                    ReportError("Cannot create TCP socket!");
+                else
+                    ReportError("Cannot bind to port " + std::to_string(port) + "!");
+                return false;
+            }
+        }
+        listeningFd = listening_.Get();
+    }
+
+    // The listening socket is only closed by this thread, so accept may wait on it unlocked;
+    // Interrupt shuts it down to wake the wait.
+    sockaddr_in peer{};
+    socklen_t peerLength = sizeof peer;
+    int accepted = -1;
+    do {
+        accepted =
+            ::accept4(listeningFd, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
+    } while (accepted < 0 && errno == EINTR);
+    SocketHandle connection(accepted);
+
+    std::lock_guard lock(connectionMutex_);
+    if (interrupted_)
+        return false;
+    if (!connection.IsOpen()) {
+        ReportError("Cannot accept connection on port " + std::to_string(port) + "!");
+        // Listen afresh next time, in case the socket itself went bad.
+        listening_.Reset();
+        return false;
+    }
+    connection_ = std::move(connection);
+    remoteName_ = AddressText(peer);
+    connected_ = true;
+    lastError_.clear();
+    return true;
+}
+
+void TcpServer::Close() {
+    std::lock_guard lock(connectionMutex_);
+    connection_.Reset();
+    listening_.Reset();
+    remoteName_.clear();
+    connected_ = false;
+}
+
+bool TcpServer::IsConnected() {
+    std::lock_guard lock(connectionMutex_);
+    if (!connected_ || !connection_.IsOpen() || !listening_.IsOpen())
+        return false;
+    // A peer that has closed its side reads as end of stream before the receiver has noticed.
+    char probe = 0;
+    const ssize_t n = ::recv(connection_.Get(), &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0)
+        return true;
+    if (n == 0)
+        return false;
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+}
+
+std::string TcpServer::RemoteName() {
+    std::lock_guard lock(connectionMutex_);
+    return remoteName_;
+}
+
+bool TcpServer::SendAll(const std::uint8_t* bytes, std::size_t n) {
+    std::lock_guard lock(connectionMutex_);
+    if (!connection_.IsOpen())
+        return false;
+    std::size_t done = 0;
+    while (done < n) {
+        // MSG_NOSIGNAL: a peer that has gone must fail the send, not kill the program.
+        const ssize_t sent = ::send(connection_.Get(), bytes + done, n - done, MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+void TcpServer::Interrupt() {
+    std::lock_guard lock(connectionMutex_);
+    interrupted_ = true;
+    listening_.Shutdown();
+    connection_.Shutdown();
+}
+
+void TcpServer::Resume() {
+    std::lock_guard lock(connectionMutex_);
+    interrupted_ = false;
+}
+
+void TcpServer::ReportError(const std::string& line) {
+    // A port that stays taken fails every retry the same way: say so once.
+    if (line == lastError_)
+        return;
+    lastError_ = line;
+    PrintError(line.c_str());
+}
+
+void TcpServer::Reserve(std::size_t n, std::size_t keep) {
+    if (n <= capacity_)
+        return;
+    auto bigger = std::make_unique<std::uint8_t[]>(n);
+    if (keep > 0)
+        std::memcpy(bigger.get(), buffer_.get(), keep);
+    buffer_ = std::move(bigger);
+    capacity_ = n;
+}
+
+bool TcpServer::ReadExactly(std::size_t offset, std::size_t n) {
+    int fd = -1;
+    {
+        std::lock_guard lock(connectionMutex_);
+        if (interrupted_ || !connection_.IsOpen())
+            return false;
+        fd = connection_.Get();
+    }
+    const std::size_t end = offset + n;
+    std::size_t done = offset;
+    while (done < end) {
+        // The announced length is not trusted: the buffer grows (doubling) only as bytes
+        // arrive, so a peer that announces a long frame and sends little costs little memory.
+        if (done == capacity_)
+            Reserve(std::min(end, capacity_ * 2), done);
+        const ssize_t got = ::recv(fd, buffer_.get() + done, std::min(end, capacity_) - done, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool TcpServer::ReceiveMessage(const std::uint8_t*& bytes, std::size_t& size) {
+    Reserve(kInitialBufferSize, 0);
+    if (!ReadExactly(0, MessageHeader::kSize))
+        return false;
+    const std::uint64_t total =
+        std::uint64_t{MessageHeader::Read(buffer_.get()).payloadLength} + MessageHeader::kSize;
+    if (total > kMaxFrameLength) {
+        PrintError(("Message too long (" + std::to_string(total) + " bytes)!").c_str());
+        return false;
+    }
+    if (!ReadExactly(MessageHeader::kSize, static_cast<std::size_t>(total) - MessageHeader::kSize))
+        return false;
+    bytes = buffer_.get();
+    size = static_cast<std::size_t>(total);
+    return true;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "protocol/socket_handle.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// The TCP endpoint the simulation connects to: listens on a port, accepts one peer at a time,
+// reads its framed messages and sends selection messages back.
+//
+// Three threads use it. The TCP receiver thread alone listens, accepts, closes and receives; the
+// main thread sends; the UDP responder asks whether a peer is connected. One connection mutex
+// guards the close-and-replace of the sockets, the sends and that question, and is never held
+// while a thread waits in accept or receive. Callers that hold the object table's lock may take
+// it (a selection sent while messages are processed), so nothing here ever takes that lock.
+class TcpServer {
+public:
+    TcpServer() = default;
+    TcpServer(const TcpServer&) = delete;
+    TcpServer& operator=(const TcpServer&) = delete;
+    ~TcpServer();
+
+    // Whether a socket can listen on the port now; holds nothing afterwards and prints nothing.
+    bool Probe(int port);
+    // Closes the connection, listens on the port (keeping the listening socket of an earlier
+    // call on the same port) and blocks until a peer connects. False, with an error line, when
+    // the socket cannot be made or bound or accept fails; false without a line once Interrupt
+    // has been called. An error line is not repeated by consecutive failures.
+    bool Listen(int port);
+    // Closes the connection and the listening socket.
+    void Close();
+    // Whether a peer is connected and has not closed its side.
+    bool IsConnected();
+    // The connected peer as "address:port", empty without one.
+    std::string RemoteName();
+    // Reads one whole frame from the peer. The bytes (from the type byte on, size = payload
+    // length + 5) stay valid until the next call. False when there is no peer, the peer closed,
+    // a read failed, or the frame is longer than the frame cap ("Message too long" error line);
+    // a frame of which only part arrived is dropped. Only the TCP receiver thread calls it.
+    bool ReceiveMessage(const std::uint8_t*& bytes, std::size_t& size);
+    // Sends all n bytes to the peer; false without a peer or when a send fails.
+    bool SendAll(const std::uint8_t* bytes, std::size_t n);
+
+    // Wakes a thread blocked in Listen or ReceiveMessage, and makes every later Listen and
+    // ReceiveMessage fail at once, until Resume.
+    void Interrupt();
+    void Resume();
+
+    int GetPort() const { return port_; }
+
+private:
+    void ReportError(const std::string& line);
+    // Reads exactly n bytes into the buffer at the offset; false when the peer closed or failed.
+    bool ReadExactly(std::size_t offset, std::size_t n);
+    // Makes the buffer hold at least n bytes, keeping the first `keep` of them.
+    void Reserve(std::size_t n, std::size_t keep);
+
+    std::mutex connectionMutex_;
+    bool connected_ = false;
+    bool interrupted_ = false;
+    int port_ = -1;
+    SocketHandle listening_;
+    SocketHandle connection_;
+    std::string remoteName_;
+    std::string lastError_;
+
+    // The receive buffer: grown only when a frame needs more, never shrunk.
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_ = 0;
+};

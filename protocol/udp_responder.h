@@ -1,0 +1,53 @@
+#pragma once
+
+#include "protocol/stop_signal.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+class TcpServer;
+class UdpSocket;
+
+// The configured scenario name, read for every datagram; nullopt when the key is missing. It runs
+// on the responder's thread, so it must neither end the program nor touch unguarded state.
+using ScenarioNameSource = std::function<std::optional<std::string>()>;
+
+// The UDP responder thread: answers each discovery request for this scenario with the TCP port,
+// unless a peer is already connected.
+class UdpResponder {
+public:
+    // When the scenario name is missing the responder prints the missing-key line, calls
+    // requestQuit (the main thread then leaves through its normal path) and answers no more.
+    // A bind that failed is tried again after the retry pause.
+    UdpResponder(UdpSocket& socket, TcpServer& server, int udpPort, int tcpPort,
+                 ScenarioNameSource scenarioName, std::function<void()> requestQuit,
+                 std::chrono::milliseconds retryPause = std::chrono::seconds(1));
+    UdpResponder(const UdpResponder&) = delete;
+    UdpResponder& operator=(const UdpResponder&) = delete;
+    ~UdpResponder();
+
+    // Starts the thread; false when it cannot be made.
+    bool Start();
+    // Asks the thread to end, wakes it wherever it waits and joins it.
+    void Stop();
+
+private:
+    void Run();
+    // Answers one datagram; false when the responder must stop (the scenario name is missing).
+    bool Answer(const std::uint8_t* datagram, std::size_t length);
+
+    UdpSocket& socket_;
+    TcpServer& server_;
+    int udpPort_;
+    int tcpPort_;
+    ScenarioNameSource scenarioName_;
+    std::function<void()> requestQuit_;
+    std::chrono::milliseconds retryPause_;
+    StopSignal stop_;
+    std::thread thread_;
+};

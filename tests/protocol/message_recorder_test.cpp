@@ -1,0 +1,351 @@
+#include "collecting_sink.h"
+#include "console_capture.h"
+#include "protocol/frame_limits.h"
+#include "protocol/message_header.h"
+#include "protocol/message_recorder.h"
+#include "protocol/replay_pump.h"
+#include "protocol/tick_source.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class FakeClock : public TickSource {
+public:
+    std::int64_t GetTicks() const override { return ticks.load(); }
+    void Advance(std::int64_t ms) { ticks += ms; }
+    std::atomic<std::int64_t> ticks = 0;
+};
+
+void PutU32(Bytes& bytes, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// One record of a recording file as it stands on disk.
+Bytes Record(std::uint32_t time, const Bytes& frame) {
+    Bytes record;
+    PutU32(record, time);
+    PutU32(record, static_cast<std::uint32_t>(frame.size()));
+    record.insert(record.end(), frame.begin(), frame.end());
+    return record;
+}
+
+Bytes Concat(const std::vector<Bytes>& parts) {
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+class MessageRecorderTest : public ::testing::Test {
+protected:
+    MessageRecorderTest() {
+        directory = std::filesystem::temp_directory_path() /
+                    ("recorder-" + std::to_string(::getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(directory);
+        path = (directory / "run.rec").string();
+        clock.ticks = 100000;
+    }
+    ~MessageRecorderTest() override { std::filesystem::remove_all(directory); }
+
+    // What the table's enqueue does while recording.
+    bool Enqueue(const Bytes& frame) {
+        std::lock_guard lock(tableLock);
+        return recorder.WriteRecord(frame.data(), frame.size());
+    }
+    void WriteFile(const Bytes& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    Bytes ReadFile() {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    int Pump() { return PumpReplay(recorder, sink); }
+    // Replays the file from the start; the records due at the start are pumped once.
+    int StartReplay(const Bytes& file) {
+        WriteFile(file);
+        EXPECT_TRUE(recorder.StartReplay(path));
+        return Pump();
+    }
+
+    std::filesystem::path directory;
+    std::string path;
+    FakeClock clock;
+    std::mutex tableLock;
+    CollectingSink sink;
+    ConsoleCapture console;
+    MessageRecorder recorder{clock, tableLock};
+};
+
+const Bytes kReset = MakeFrame(1, {});
+const Bytes kKill = MakeFrame(3, {7, 0});
+const Bytes kSetPos = MakeFrame(4, {7, 0, 1, 2, 3, 4, 64});
+
+TEST_F(MessageRecorderTest, RecordTimesCountFromTheFirstRecord) {
+    ASSERT_TRUE(recorder.StartRecording(path));
+    EXPECT_TRUE(recorder.IsRecording());
+    clock.Advance(123456);
+    ASSERT_TRUE(Enqueue(kReset));
+    EXPECT_EQ(ReadFile(), (Bytes{0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0}));
+    ASSERT_TRUE(Enqueue(kKill));
+    clock.Advance(2500);
+    ASSERT_TRUE(Enqueue(kSetPos));
+    recorder.StopRecording();
+    EXPECT_FALSE(recorder.IsRecording());
+    EXPECT_FALSE(Enqueue(kKill));
+    EXPECT_EQ(ReadFile(), Concat({Record(0, kReset), Record(0, kKill), Record(2500, kSetPos)}));
+    EXPECT_EQ(console.Text(), "Recording started ...\nRecording stopped.\n");
+}
+
+TEST_F(MessageRecorderTest, RecordingAgainReplacesTheFileAndStartsItsTimesAtZero) {
+    ASSERT_TRUE(recorder.StartRecording(path));
+    ASSERT_TRUE(Enqueue(kKill));
+    clock.Advance(5000);
+    ASSERT_TRUE(recorder.StartRecording(path));
+    ASSERT_TRUE(Enqueue(kReset));
+    EXPECT_EQ(ReadFile(), Record(0, kReset));
+    EXPECT_EQ(console.Text(), "Recording started ...\nRecording stopped.\nRecording started ...\n");
+}
+
+TEST_F(MessageRecorderTest, RecordsAreReplayedWhenTheirTimeHasCome) {
+    const Bytes frames[] = {kReset, kKill, kSetPos, MakeFrame(14, {7, 0, 10, 0})};
+    EXPECT_EQ(StartReplay(Concat({Record(0, frames[0]), Record(0, frames[1]), Record(40, frames[2]),
+                                  Record(1000, frames[3])})),
+              2);
+    clock.Advance(39);
+    EXPECT_EQ(Pump(), 0);
+    clock.Advance(1);
+    EXPECT_EQ(Pump(), 1);
+    clock.Advance(959);
+    EXPECT_EQ(Pump(), 0);
+    clock.Advance(1);
+    EXPECT_EQ(Pump(), 1);
+    EXPECT_EQ(sink.Frames(), std::vector<Bytes>(std::begin(frames), std::end(frames)));
+
+    // After the last record the replay stays on and idle.
+    clock.Advance(100000);
+    EXPECT_EQ(Pump(), 0);
+    EXPECT_TRUE(recorder.IsReplaying());
+    recorder.StopReplay();
+    EXPECT_FALSE(recorder.IsReplaying());
+    EXPECT_EQ(console.Text(), "Replaying started ...\nReplaying stopped.\n");
+}
+
+TEST_F(MessageRecorderTest, RecordingReplaysAsItWasRecorded) {
+    ASSERT_TRUE(recorder.StartRecording(path));
+    const std::vector<std::pair<int, Bytes>> script{
+        {0, kReset},
+        {0, kKill},
+        {40, kSetPos},
+        {960, MakeFrame(6, ToBytes(std::string("a") + '\0'))}};
+    for (const auto& [pause, frame] : script) {
+        clock.Advance(pause);
+        ASSERT_TRUE(Enqueue(frame));
+    }
+    recorder.StopRecording();
+
+    clock.Advance(77777);
+    ASSERT_TRUE(recorder.StartReplay(path));
+    std::vector<int> perFrame;
+    for (int frame = 0; frame < 1100; frame += 10, clock.Advance(10))
+        perFrame.push_back(Pump());
+    EXPECT_EQ(perFrame[0], 2);
+    EXPECT_EQ(perFrame[4], 1);
+    EXPECT_EQ(perFrame[100], 1);
+    EXPECT_EQ(sink.Count(), script.size());
+    for (std::size_t i = 0; i < script.size(); ++i)
+        EXPECT_EQ(sink.Frames()[i], script[i].second);
+}
+
+TEST_F(MessageRecorderTest, PauseDelaysEveryLaterRecord) {
+    EXPECT_EQ(StartReplay(Concat({Record(0, kReset), Record(100, kKill), Record(200, kSetPos)})),
+              1);
+    clock.Advance(50);
+    recorder.TogglePause();
+    EXPECT_TRUE(recorder.IsPaused());
+    clock.Advance(10000);
+    EXPECT_EQ(Pump(), 0);
+    recorder.TogglePause();
+    clock.Advance(49);
+    EXPECT_EQ(Pump(), 0);
+    clock.Advance(1);
+    EXPECT_EQ(Pump(), 1);
+    clock.Advance(99);
+    EXPECT_EQ(Pump(), 0);
+    clock.Advance(1);
+    EXPECT_EQ(Pump(), 1);
+    EXPECT_EQ(console.Text(), "Replaying started ...\nPause ON.\nPause OFF.\n");
+}
+
+TEST_F(MessageRecorderTest, FastPlaybackEnqueuesAtMostTwentyPerFrame) {
+    std::vector<Bytes> records;
+    for (std::uint32_t i = 0; i < 50; ++i)
+        records.push_back(Record(i * 1000, MakeFrame(3, {static_cast<std::uint8_t>(i), 0})));
+    recorder.ToggleFastPlayback();
+    EXPECT_EQ(StartReplay(Concat(records)), 20);
+    EXPECT_EQ(Pump(), 20);
+    // Switched off: the next record (time 40000) is due at once, the next after 1000 ms.
+    recorder.ToggleFastPlayback();
+    EXPECT_EQ(Pump(), 1);
+    clock.Advance(999);
+    EXPECT_EQ(Pump(), 0);
+    clock.Advance(1);
+    EXPECT_EQ(Pump(), 1);
+    ASSERT_EQ(sink.Count(), 42u);
+    for (std::size_t i = 0; i < 42; ++i)
+        EXPECT_EQ(sink.Frames()[i][5], i);
+    EXPECT_EQ(console.Text(), "Fast playback ON.\nReplaying started ...\nFast playback OFF.\n");
+}
+
+TEST_F(MessageRecorderTest, FastPlaybackKeepsItsStateFromOneReplayToTheNext) {
+    recorder.ToggleFastPlayback();
+    const Bytes file = Concat({Record(0, kReset), Record(60000, kKill)});
+    EXPECT_EQ(StartReplay(file), 2);
+    EXPECT_EQ(StartReplay(file), 2);
+    EXPECT_TRUE(recorder.IsFastPlayback());
+    EXPECT_EQ(console.Text(), "Fast playback ON.\nReplaying started ...\nReplaying stopped.\n"
+                              "Replaying started ...\n");
+}
+
+TEST_F(MessageRecorderTest, LargeRecordsGrowTheBuffersAndReplayIntact) {
+    const std::vector<Bytes> frames{kKill, MakeFrame(9, Pattern(10000)), kKill,
+                                    MakeFrame(9, Pattern(70000, 3)),
+                                    MakeFrame(9, Pattern(4091, 5))};
+    std::vector<Bytes> records;
+    for (const Bytes& frame : frames)
+        records.push_back(Record(0, frame));
+    EXPECT_EQ(StartReplay(Concat(records)), int(frames.size()));
+    EXPECT_EQ(sink.Frames(), frames);
+}
+
+struct BadFile {
+    const char* name;
+    Bytes tail;   // what follows two good records
+    bool corrupt; // reported as corrupt and followed by a good record; otherwise the file ends
+};
+
+void PrintTo(const BadFile& file, std::ostream* out) {
+    *out << file.name;
+}
+
+class BadRecordTest : public MessageRecorderTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadRecordTest, ReplayEndsAtTheBadRecord) {
+    // Nothing after a corrupt record can be trusted to start a record, not even a good one.
+    const Bytes after = GetParam().corrupt ? Record(0, kKill) : Bytes{};
+    EXPECT_EQ(StartReplay(Concat({Record(0, kReset), Record(10, kKill), GetParam().tail, after})),
+              1);
+    for (int i = 0; i < 5; ++i) {
+        clock.Advance(1000);
+        Pump();
+    }
+    EXPECT_EQ(sink.Frames(), (std::vector<Bytes>{kReset, kKill}));
+    EXPECT_TRUE(recorder.IsReplaying());
+    const std::string corruptLine = "\nError: Corrupt record in \"" + path + "\"!\n\n";
+    EXPECT_EQ(console.Text(), "Replaying started ...\n" + (GetParam().corrupt ? corruptLine : ""));
+}
+
+Bytes Header(std::uint32_t time, std::uint32_t length) {
+    Bytes header;
+    PutU32(header, time);
+    PutU32(header, length);
+    return header;
+}
+
+Bytes Cut(const Bytes& bytes, std::size_t n) {
+    return Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+}
+
+const Bytes kLong = Record(20, MakeFrame(9, Pattern(100)));
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadRecordTest,
+    ::testing::Values(
+        BadFile{"LengthZero", Header(20, 0), true},
+        BadFile{"LengthBelowAFrameHeader", Concat({Header(20, 4), {1, 0, 0, 0}}), true},
+        BadFile{"LengthAboveTheCap", Concat({Header(20, kMaxFrameLength + 1), MakeFrame(9, {})}),
+                true},
+        BadFile{"LengthAboveTheFrame", Concat({Header(20, 8), kSetPos}), true},
+        BadFile{"LengthBelowTheFrame", Concat({Header(20, 13), kSetPos}), true},
+        BadFile{"HugeLengthShortFile", Concat({Header(20, 0xFFFFFFFF), kKill}), true},
+        BadFile{"CutInTheTime", {20, 0}, false}, BadFile{"CutInTheLength", Cut(kLong, 6), false},
+        BadFile{"CutInTheFrameHeader", Cut(kLong, 10), false},
+        BadFile{"CutInThePayload", Cut(kLong, 60), false},
+        BadFile{"LengthAtTheCapAboveTheFrame",
+                Concat({Header(20, kMaxFrameLength), MakeFrame(9, {})}), true},
+        BadFile{"AnnouncedAtTheCapButShort",
+                Concat({Header(20, kMaxFrameLength),
+                        Cut(MakeFrame(9, Bytes(kMaxFrameLength - MessageHeader::kSize)), 100)}),
+                false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageRecorderTest, RecordingAndReplayingExcludeEachOther) {
+    WriteFile(Record(0, kReset));
+    const std::string other = (directory / "other.rec").string();
+    ASSERT_TRUE(recorder.StartReplay(path));
+    EXPECT_FALSE(recorder.StartRecording(other));
+    EXPECT_TRUE(recorder.IsReplaying());
+    recorder.StopReplay();
+    ASSERT_TRUE(recorder.StartRecording(other));
+    EXPECT_FALSE(recorder.StartReplay(path));
+    EXPECT_TRUE(recorder.IsRecording());
+    recorder.StopAll();
+    EXPECT_EQ(console.Text(), "Replaying started ...\n"
+                              "Cannot start recording while replaying is in progress.\n"
+                              "Replaying stopped.\n"
+                              "Recording started ...\n"
+                              "Cannot start replaying while recording is in progress.\n"
+                              "Recording stopped.\n");
+}
+
+TEST_F(MessageRecorderTest, FilesThatCannotBeOpenedAreReported) {
+    const std::string missing = (directory / "missing" / "run.rec").string();
+    EXPECT_FALSE(recorder.StartReplay(missing));
+    EXPECT_FALSE(recorder.StartRecording(missing));
+    EXPECT_FALSE(recorder.IsReplaying());
+    EXPECT_FALSE(recorder.IsRecording());
+    EXPECT_EQ(console.Text(), "\nError: Cannot open file \"" + missing + "\"\n\n" +
+                                  "\nError: Cannot create file \"" + missing + "\"\n\n");
+}
+
+TEST_F(MessageRecorderTest, FailedWriteStopsTheRecording) {
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(recorder.StartRecording("/dev/full"));
+    EXPECT_FALSE(Enqueue(kReset));
+    EXPECT_FALSE(recorder.IsRecording());
+    EXPECT_FALSE(Enqueue(kReset));
+    EXPECT_EQ(console.Text(), "Recording started ...\n"
+                              "\nError: Cannot write file \"/dev/full\"\n\n"
+                              "Recording stopped.\n");
+}
+
+TEST_F(MessageRecorderTest, StartingAndStoppingARecordingWaitForTheTableLock) {
+    std::unique_lock held(tableLock);
+    auto started = std::async(std::launch::async, [&] { return recorder.StartRecording(path); });
+    EXPECT_EQ(started.wait_for(100ms), std::future_status::timeout);
+    held.unlock();
+    EXPECT_TRUE(started.get());
+
+    held.lock();
+    auto stopped = std::async(std::launch::async, [&] { recorder.StopRecording(); });
+    EXPECT_EQ(stopped.wait_for(100ms), std::future_status::timeout);
+    EXPECT_TRUE(recorder.IsRecording());
+    held.unlock();
+    stopped.get();
+    EXPECT_FALSE(recorder.IsRecording());
+}
+
+} // namespace
