@@ -3,11 +3,20 @@
 #include "protocol/discovery.h"
 #include "protocol/tcp_server.h"
 #include "protocol/udp_socket.h"
+#include "shell/config_reader.h"
 #include "shell/print_error.h"
 
 #include <array>
 #include <cstdio>
 #include <system_error>
+
+ScenarioNameSource ScenarioNameFrom(const ConfigReader& config) {
+    return [&config]() -> std::optional<std::string> {
+        if (const char* name = config.Find("SCENARIO_NAME"))
+            return name;
+        return std::nullopt;
+    };
+}
 
 UdpResponder::UdpResponder(UdpSocket& socket, TcpServer& server, int udpPort, int tcpPort,
                            ScenarioNameSource scenarioName, std::function<void()> requestQuit,

@@ -10,12 +10,16 @@
 #include <string>
 #include <thread>
 
+class ConfigReader;
 class TcpServer;
 class UdpSocket;
 
 // The configured scenario name, read for every datagram; nullopt when the key is missing. It runs
 // on the responder's thread, so it must neither end the program nor touch unguarded state.
 using ScenarioNameSource = std::function<std::optional<std::string>()>;
+
+// SCENARIO_NAME as the configuration holds it at each call; the reader must outlive the source.
+ScenarioNameSource ScenarioNameFrom(const ConfigReader& config);
 
 // The UDP responder thread: answers each discovery request for this scenario with the TCP port,
 // unless a peer is already connected.

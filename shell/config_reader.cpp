@@ -75,9 +75,14 @@ ConfigReader::ConfigReader(const std::string& path) {
 }
 
 const char* ConfigReader::Get(std::string_view key) const {
-    if (const ConfigEntry* entry = entries_.Find(key))
-        return entry->GetValue();
+    if (const char* value = Find(key))
+        return value;
     return OnMissingKey(key);
+}
+
+const char* ConfigReader::Find(std::string_view key) const {
+    const ConfigEntry* entry = entries_.Find(key);
+    return entry ? entry->GetValue() : nullptr;
 }
 
 void ConfigReader::Add(std::string_view key, std::string_view value) {

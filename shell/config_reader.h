@@ -20,6 +20,9 @@ public:
     // text lives as long as the reader. Safe from several threads at once: the entries never
     // change after loading and the lookup touches no shared state.
     const char* Get(std::string_view key) const;
+    // The value of the first entry with this key, or null when the file has none. Never prints
+    // and never ends the program, so a thread other than the main one can read a key through it.
+    const char* Find(std::string_view key) const;
 
     // Appends an entry with copies of both texts.
     void Add(std::string_view key, std::string_view value);

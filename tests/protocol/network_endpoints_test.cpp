@@ -3,10 +3,14 @@
 #include "loopback.h"
 #include "protocol/discovery.h"
 #include "protocol/network_endpoints.h"
+#include "shell/app_config.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <unistd.h>
 
 namespace {
 
@@ -117,15 +121,43 @@ TEST_F(NetworkEndpointsTest, RequestIsIgnoredWhileAPeerIsConnected) {
     EXPECT_EQ(console.Count("UDP request ignored.\n"), 1);
 }
 
-TEST_F(NetworkEndpointsTest, MissingScenarioNameAsksTheMainThreadToQuit) {
-    scenario.reset();
-    Start();
-    EXPECT_FALSE(network.QuitRequested());
+// The scenario name read through the program's own configuration reader, whose ordinary lookup
+// ends the program on a missing key: the responder's thread must not.
+class ConfiguredScenarioTest : public NetworkEndpointsTest {
+protected:
+    ~ConfiguredScenarioTest() override { std::filesystem::remove(path); }
+
+    AppConfig& Config(const std::string& text) {
+        std::ofstream(path) << text;
+        return config.emplace(path);
+    }
+
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("network-" + std::to_string(::getpid()) + ".cfg"))
+                                 .string();
+    std::optional<AppConfig> config;
+};
+
+TEST_F(ConfiguredScenarioTest, ScenarioNameComesFromTheConfiguration) {
+    NetworkEndpoints configured{sink, ScenarioNameFrom(Config("SCENARIO_NAME=island\n")), 20ms};
+    ASSERT_EQ(configured.StartNetwork(udpPort, tcpPort), NetworkEndpoints::StartResult::Started);
+    ASSERT_TRUE(WaitUntil([&] { return console.Count("UDP ready.\n") == 1; }));
     ASSERT_TRUE(client.Send(udpPort, Request(kRequest)));
-    ASSERT_TRUE(WaitUntil([&] { return network.QuitRequested(); }));
+    const std::optional<Bytes> reply = client.Receive();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(*reply, Reply(tcpPort));
+}
+
+TEST_F(ConfiguredScenarioTest, MissingScenarioNameAsksTheMainThreadToQuit) {
+    NetworkEndpoints configured{sink, ScenarioNameFrom(Config("FPS=25\n")), 20ms};
+    ASSERT_EQ(configured.StartNetwork(udpPort, tcpPort), NetworkEndpoints::StartResult::Started);
+    ASSERT_TRUE(WaitUntil([&] { return console.Count("UDP ready.\n") == 1; }));
+    EXPECT_FALSE(configured.QuitRequested());
+    ASSERT_TRUE(client.Send(udpPort, Request(kRequest)));
+    ASSERT_TRUE(WaitUntil([&] { return configured.QuitRequested(); }));
     EXPECT_EQ(console.Count("\nError: Config parameter \"SCENARIO_NAME\" not found!\n\n"), 1);
     EXPECT_FALSE(client.Receive(50ms).has_value());
-    network.Stop();
+    configured.Stop();
 }
 
 TEST_F(NetworkEndpointsTest, PortSearchSkipsTakenPortsAndTheReplyNamesTheFoundOne) {

@@ -151,6 +151,18 @@ TEST_F(ConfigFileTest, AppConfigReadsAMissingLogfileAsEmptyWithoutALine) {
     EXPECT_EQ(std::string(config.Get("FPS")), "25");
 }
 
+TEST_F(ConfigFileTest, AppConfigFindAnswersAMissingKeyWithNullWithoutALine) {
+    const AppConfig config(Write("SCENARIO_NAME=island\nFPS=\n"));
+    const char* missing = kMissing;
+    EXPECT_EQ(CaptureStdout([&] { missing = config.Find("LOGFILE"); }), "");
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(config.Find("scenario_name"), nullptr);
+    ASSERT_NE(config.Find("SCENARIO_NAME"), nullptr);
+    EXPECT_EQ(std::string(config.Find("SCENARIO_NAME")), "island");
+    ASSERT_NE(config.Find("FPS"), nullptr);
+    EXPECT_EQ(std::string(config.Find("FPS")), "");
+}
+
 // The lines below go to the standard output; the child of a death test sends them to its
 // standard error, which is what EXPECT_EXIT matches.
 void ToStderr() {
