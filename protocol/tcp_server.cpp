@@ -76,6 +76,7 @@ bool TcpServer::Listen(int port) {
         return false;
     }
     connection_ = std::move(connection);
+    Discard();
     remoteName_ = AddressText(peer);
     connected_ = true;
     lastError_.clear();
@@ -147,17 +148,35 @@ void TcpServer::ReportError(const std::string& line) {
     PrintError(line.c_str());
 }
 
-void TcpServer::Reserve(std::size_t n, std::size_t keep) {
-    if (n <= capacity_)
-        return;
-    auto bigger = std::make_unique<std::uint8_t[]>(n);
-    if (keep > 0)
-        std::memcpy(bigger.get(), buffer_.get(), keep);
-    buffer_ = std::move(bigger);
-    capacity_ = n;
+bool TcpServer::Fill(int fd, std::size_t n) {
+    while (end_ - begin_ < n) {
+        if (end_ == capacity_) {
+            const std::size_t unread = end_ - begin_;
+            if (begin_ > 0) {
+                std::memmove(buffer_.get(), buffer_.get() + begin_, unread);
+            } else {
+                // The announced length is not trusted: the buffer grows (doubling) only as bytes
+                // arrive, so a peer that announces a long frame and sends little costs little.
+                const std::size_t bigger = std::min(n, capacity_ * 2);
+                auto grown = std::make_unique<std::uint8_t[]>(bigger);
+                std::memcpy(grown.get(), buffer_.get(), unread);
+                buffer_ = std::move(grown);
+                capacity_ = bigger;
+            }
+            begin_ = 0;
+            end_ = unread;
+        }
+        const ssize_t got = ::recv(fd, buffer_.get() + end_, capacity_ - end_, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        end_ += static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
-bool TcpServer::ReadExactly(std::size_t offset, std::size_t n) {
+bool TcpServer::ReceiveMessage(const std::uint8_t*& bytes, std::size_t& size) {
     int fd = -1;
     {
         std::lock_guard lock(connectionMutex_);
@@ -165,36 +184,30 @@ bool TcpServer::ReadExactly(std::size_t offset, std::size_t n) {
             return false;
         fd = connection_.Get();
     }
-    const std::size_t end = offset + n;
-    std::size_t done = offset;
-    while (done < end) {
-        // The announced length is not trusted: the buffer grows (doubling) only as bytes
-        // arrive, so a peer that announces a long frame and sends little costs little memory.
-        if (done == capacity_)
-            Reserve(std::min(end, capacity_ * 2), done);
-        const ssize_t got = ::recv(fd, buffer_.get() + done, std::min(end, capacity_) - done, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<std::size_t>(got);
+    if (!buffer_) {
+        buffer_ = std::make_unique<std::uint8_t[]>(kInitialBufferSize);
+        capacity_ = kInitialBufferSize;
     }
-    return true;
-}
-
-bool TcpServer::ReceiveMessage(const std::uint8_t*& bytes, std::size_t& size) {
-    Reserve(kInitialBufferSize, 0);
-    if (!ReadExactly(0, MessageHeader::kSize))
+    if (begin_ == end_)
+        Discard();
+    if (!Fill(fd, MessageHeader::kSize)) {
+        Discard();
         return false;
+    }
     const std::uint64_t total =
-        std::uint64_t{MessageHeader::Read(buffer_.get()).payloadLength} + MessageHeader::kSize;
+        std::uint64_t{MessageHeader::Read(buffer_.get() + begin_).payloadLength} +
+        MessageHeader::kSize;
     if (total > kMaxFrameLength) {
         PrintError(("Message too long (" + std::to_string(total) + " bytes)!").c_str());
+        Discard();
         return false;
     }
-    if (!ReadExactly(MessageHeader::kSize, static_cast<std::size_t>(total) - MessageHeader::kSize))
+    if (!Fill(fd, static_cast<std::size_t>(total))) {
+        Discard();
         return false;
-    bytes = buffer_.get();
+    }
+    bytes = buffer_.get() + begin_;
     size = static_cast<std::size_t>(total);
+    begin_ += size;
     return true;
 }

@@ -53,10 +53,11 @@ public:
 
 private:
     void ReportError(const std::string& line);
-    // Reads exactly n bytes into the buffer at the offset; false when the peer closed or failed.
-    bool ReadExactly(std::size_t offset, std::size_t n);
-    // Makes the buffer hold at least n bytes, keeping the first `keep` of them.
-    void Reserve(std::size_t n, std::size_t keep);
+    // Receives until the buffer holds at least n unread bytes; false when the peer closed or a
+    // read failed.
+    bool Fill(int fd, std::size_t n);
+    // Forgets every unread byte (the rest of a connection that ended).
+    void Discard() { begin_ = end_ = 0; }
 
     std::mutex connectionMutex_;
     bool connected_ = false;
@@ -67,7 +68,11 @@ private:
     std::string remoteName_;
     std::string lastError_;
 
-    // The receive buffer: grown only when a frame needs more, never shrunk.
+    // The receive buffer, used by the receiver thread alone: bytes [begin_, end_) have been
+    // received and not handed out yet. It takes whatever the socket holds, several frames at a
+    // time, and grows only when a frame needs more room; it is never shrunk.
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t capacity_ = 0;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
 };

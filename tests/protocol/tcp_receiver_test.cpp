@@ -53,6 +53,25 @@ TEST_F(TcpReceiverTest, FramesArriveWholeHoweverTheyAreSplit) {
     EXPECT_TRUE(server.IsConnected());
 }
 
+TEST_F(TcpReceiverTest, BurstOfSmallFramesArrivesInOrder) {
+    ASSERT_TRUE(receiver.Start());
+    // 12-byte frames and a few larger ones, sent at once: many frames straddle the end of the
+    // receive buffer.
+    std::vector<Bytes> expected;
+    Bytes burst;
+    for (int i = 0; i < 3000; ++i) {
+        const auto id = static_cast<std::uint8_t>(i);
+        expected.push_back(
+            i % 500 == 7 ? MakeFrame(9, Pattern(5000 + i, id))
+                         : MakeFrame(4, {id, static_cast<std::uint8_t>(i >> 8), 1, 2, 3, 4, 64}));
+        burst.insert(burst.end(), expected.back().begin(), expected.back().end());
+    }
+    SocketHandle peer = Connect(port);
+    ASSERT_TRUE(SendBytes(peer, burst));
+    ASSERT_TRUE(WaitUntil([&] { return sink.Count() == expected.size(); }));
+    EXPECT_TRUE(sink.Frames() == expected);
+}
+
 TEST_F(TcpReceiverTest, DisconnectMidFrameDropsOnlyThePartialFrame) {
     ASSERT_TRUE(receiver.Start());
     const Bytes before = MakeFrame(6, ToBytes(std::string("info") + '\0'));
