@@ -63,6 +63,11 @@ void Application::BeginDraw(DrawMode mode) {
         renderer_->BeginDraw(mode);
 }
 
+void Application::DrawView(const View& view) {
+    if (renderer_)
+        renderer_->DrawView(view);
+}
+
 void Application::PostEvent(const Event& event) {
     if (queue_)
         queue_->Post(event);

@@ -12,6 +12,7 @@ namespace engine {
 class Application;
 class Canvas;
 class Registry;
+class View;
 
 // A toolkit component: a child of the application, above the picture, that may take events.
 class Component {
@@ -75,6 +76,8 @@ public:
 
     // Switches the frame between 3D and 2D drawing.
     void BeginDraw(DrawMode mode);
+    // Draws the 3D view (nothing with the null driver).
+    void DrawView(const View& view);
 
     // A new, empty event to fill and post.
     Event CreateEvent() const { return Event{}; }

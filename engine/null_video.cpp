@@ -61,6 +61,7 @@ public:
     }
     bool HasPixels() const override { return false; }
     void BeginDraw(DrawMode) override {}
+    void DrawView(const View&) override {}
     void Print() override {}
     void SetBackFaceCulling(bool) override {}
     void DrawPixmap(const TextureHandle&, int, int) override {}

@@ -1,5 +1,6 @@
 #include "engine/canvas.h"
 #include "engine/gl_compositor.h"
+#include "engine/scene_renderer.h"
 #include "engine/texture.h"
 #include "engine/video_drivers.h"
 
@@ -22,9 +23,12 @@ struct GLDevice {
     int height = 0;
     GLint maxTextureSide = 0;
     GLCompositor compositor;
+    // Made at the first 3D view drawn.
+    std::unique_ptr<SceneRenderer> scene;
 
     ~GLDevice() {
         if (context != nullptr) {
+            scene.reset();
             compositor.Release();
             SDL_GL_DeleteContext(context);
         }
@@ -247,6 +251,12 @@ public:
     void BeginDraw(DrawMode mode) override {
         if (mode == DrawMode::ThreeD)
             device_->compositor.Flush();
+    }
+    void DrawView(const View& view) override {
+        device_->compositor.Flush();
+        if (!device_->scene)
+            device_->scene = std::make_unique<SceneRenderer>();
+        device_->scene->Draw(view, device_->width, device_->height);
     }
     void Print() override {
         device_->compositor.Flush();

@@ -10,6 +10,7 @@ namespace engine {
 class Canvas;
 class TextureHandle;
 class TextureManager;
+class View;
 
 enum class DrawMode { ThreeD, TwoD };
 
@@ -33,6 +34,8 @@ public:
     // Switches the frame's drawing between 3D (the 2D drawn so far is put on the frame first, then
     // the caller may draw with the GL context) and 2D (the canvas's mode).
     virtual void BeginDraw(DrawMode mode) = 0;
+    // Draws the 3D view over the whole frame, after the 2D drawn so far (which it covers).
+    virtual void DrawView(const View& view) = 0;
     // Puts everything drawn on the frame and shows it in the window; the next frame starts.
     virtual void Print() = 0;
     // Whether the renderer culls back faces (off unless turned on).

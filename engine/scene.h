@@ -27,6 +27,8 @@ struct CameraPosition {
 // positions and the sky colour. Both video drivers keep it alike.
 class Scene {
 public:
+    static constexpr const char* kInterface = "iEngine";
+
     Scene() = default;
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

@@ -6,6 +6,8 @@
 #include "engine/font.h"
 #include "engine/input_script.h"
 #include "engine/keyboard.h"
+#include "engine/loader.h"
+#include "engine/scene.h"
 #include "engine/video_drivers.h"
 
 #include <csignal>
@@ -35,6 +37,15 @@ bool LoadPlugin(Environment& env, const std::string& classId) {
         env.Register(std::make_shared<FileSystem>());
     } else if (classId == kPluginFontServer) {
         env.Register(std::make_shared<FontServer>());
+    } else if (classId == kPluginEngine) {
+        env.Register(std::make_shared<Scene>());
+    } else if (classId == kPluginLoader) {
+        auto scene = env.Query<Scene>();
+        if (!scene) {
+            scene = std::make_shared<Scene>();
+            env.Register(scene);
+        }
+        env.Register(std::make_shared<Loader>(std::move(scene)));
     } else if (classId == kPluginVideo) {
         VideoParts parts;
         parts.environment = &env;

@@ -12,6 +12,10 @@ namespace engine {
 inline constexpr const char* kPluginFileSystem = "engine.kernel.vfs";
 inline constexpr const char* kPluginVideo = "engine.graphics3d";
 inline constexpr const char* kPluginFontServer = "engine.font.server";
+// The 3D engine (the scene, interface "iEngine") and the loader of its files ("iLoader"); the
+// loader brings the engine with it when the engine was not requested before.
+inline constexpr const char* kPluginEngine = "engine.engine3d";
+inline constexpr const char* kPluginLoader = "engine.level.loader";
 
 // Loads the plug-ins in the order given and registers their interfaces; false when a class id is
 // unknown (the plug-ins before it stay loaded). The -plugin names of the command line are

@@ -1,0 +1,406 @@
+#include "engine/scene_renderer.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/camera.h"
+#include "engine/mesh.h"
+#include "engine/sector.h"
+#include "engine/terrain.h"
+#include "engine/view.h"
+
+namespace engine {
+
+namespace {
+
+// Depth range of the picture in world units: close enough for a wheel in front of the camera,
+// far enough for the whole world seen from the flybys.
+constexpr float kNear = 0.25f;
+constexpr float kFar = 5000.0f;
+// How many frames pass between sweeps of cached GL copies whose source is gone.
+constexpr int kSweepInterval = 256;
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 uv;
+uniform mat4 clipFromModel;
+uniform mat3 worldFromModel;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    gl_Position = clipFromModel * vec4(position, 1.0);
+    vNormal = worldFromModel * normal;
+    vUv = uv;
+}
+)";
+
+// Both sides of a triangle face the light alike: the shade takes the normal's angle either way.
+const char* const kFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D picture;
+uniform vec3 colour;
+uniform vec3 light;
+uniform float opaque;
+out vec4 fragment;
+void main() {
+    vec4 texel = texture(picture, vUv);
+    float facing = length(vNormal) > 0.0 ? abs(dot(normalize(vNormal), light)) : 1.0;
+    float shade = 0.45 + 0.55 * facing;
+    fragment = vec4(texel.rgb * colour * shade, max(texel.a, opaque));
+}
+)";
+
+GLuint Compile(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(GLuint vertex, GLuint fragment) {
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+glm::mat4 Placement(const Transform& t) {
+    glm::mat4 m(t.GetRotation());
+    m[3] = glm::vec4(t.GetOrigin(), 1.0f);
+    return m;
+}
+
+// Camera space to clip space, so that the picture follows the camera's own perspective.
+glm::mat4 Projection(const Camera& camera) {
+    const float f = camera.GetFocalLength();
+    glm::mat4 p(0.0f);
+    p[0][0] = 2.0f * f / static_cast<float>(camera.GetWidth());
+    p[1][1] = 2.0f * f / static_cast<float>(camera.GetHeight());
+    p[2][2] = (kFar + kNear) / (kFar - kNear);
+    p[2][3] = 1.0f;
+    p[3][2] = -2.0f * kFar * kNear / (kFar - kNear);
+    return p;
+}
+
+struct GpuGeometry {
+    std::weak_ptr<const Geometry> source;
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ebo = 0;
+};
+
+struct GpuTexture {
+    std::weak_ptr<Material> source;
+    std::uint64_t serial = 0;
+    GLuint id = 0; // 0 when the picture cannot be a texture: drawn white
+};
+
+} // namespace
+
+struct SceneRenderer::Impl {
+    ~Impl();
+    bool Ready();
+    void DrawTree(const Mesh& mesh, const Transform& parent);
+    void DrawMesh(const Mesh& mesh, const Transform& world);
+    bool InView(const Vec3& world_centre, float radius) const;
+    const GpuGeometry& Buffers(const std::shared_ptr<const Geometry>& geometry);
+    GLuint Texture(const std::shared_ptr<Material>& material);
+    void Sweep();
+
+    bool tried = false;
+    GLuint program = 0;
+    GLint clip_uniform = -1, world_uniform = -1, colour_uniform = -1, light_uniform = -1,
+          picture_uniform = -1, opaque_uniform = -1;
+    GLuint white = 0;
+    GLuint repeat_sampler = 0, clamp_sampler = 0;
+    GLint max_texture_side = 0;
+    std::unordered_map<const Geometry*, GpuGeometry> geometries;
+    std::unordered_map<const Material*, GpuTexture> textures;
+    int frames = 0;
+
+    // Per frame.
+    const Camera* camera = nullptr;
+    glm::mat4 clip_from_world{1.0f};
+    std::vector<std::pair<const Mesh*, Transform>> transparent;
+};
+
+SceneRenderer::Impl::~Impl() {
+    for (auto& [key, g] : geometries) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ebo);
+    }
+    for (auto& [key, t] : textures)
+        glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &white);
+    glDeleteSamplers(1, &repeat_sampler);
+    glDeleteSamplers(1, &clamp_sampler);
+    glDeleteProgram(program);
+}
+
+bool SceneRenderer::Impl::Ready() {
+    if (tried)
+        return program != 0;
+    tried = true;
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (vertex == 0 || fragment == 0) {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        return false;
+    }
+    program = Link(vertex, fragment);
+    if (program == 0)
+        return false;
+    clip_uniform = glGetUniformLocation(program, "clipFromModel");
+    world_uniform = glGetUniformLocation(program, "worldFromModel");
+    colour_uniform = glGetUniformLocation(program, "colour");
+    light_uniform = glGetUniformLocation(program, "light");
+    picture_uniform = glGetUniformLocation(program, "picture");
+    opaque_uniform = glGetUniformLocation(program, "opaque");
+
+    const std::uint8_t white_pixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white_pixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    // Model textures repeat; terrain blocks are clamped so that neighbours do not bleed in.
+    glGenSamplers(1, &repeat_sampler);
+    glGenSamplers(1, &clamp_sampler);
+    for (GLuint sampler : {repeat_sampler, clamp_sampler}) {
+        const GLint wrap = sampler == repeat_sampler ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_side);
+    return true;
+}
+
+bool SceneRenderer::Impl::InView(const Vec3& world_centre, float radius) const {
+    const Vec3 c = camera->WorldToCamera(world_centre);
+    if (c.z + radius < kNear || c.z - radius > kFar)
+        return false;
+    const float f2 = 2.0f * camera->GetFocalLength();
+    const float w = static_cast<float>(camera->GetWidth());
+    const float h = static_cast<float>(camera->GetHeight());
+    // The four side planes through the eye, outward normals.
+    const Vec3 planes[] = {{f2, 0, -w}, {-f2, 0, -w}, {0, f2, -h}, {0, -f2, -h}};
+    for (const Vec3& n : planes)
+        if (glm::dot(n, c) > radius * glm::length(n))
+            return false;
+    return true;
+}
+
+const GpuGeometry& SceneRenderer::Impl::Buffers(const std::shared_ptr<const Geometry>& geometry) {
+    GpuGeometry& g = geometries[geometry.get()];
+    const auto source = g.source.lock();
+    if (source == geometry)
+        return g;
+    // New, or a stale copy of a geometry that lived at the same address.
+    if (g.vao == 0) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+    }
+    g.source = geometry;
+    const auto& positions = geometry->GetPositions();
+    const auto& normals = geometry->GetNormals();
+    const auto& uvs = geometry->GetUvs();
+    std::vector<float> vertices;
+    vertices.reserve(positions.size() * 8);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        vertices.insert(vertices.end(),
+                        {positions[i].x, positions[i].y, positions[i].z, normals[i].x, normals[i].y,
+                         normals[i].z, uvs[i].x, uvs[i].y});
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(geometry->GetIndices().size() * sizeof(std::uint32_t)),
+                 geometry->GetIndices().data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(6 * sizeof(float)));
+    return g;
+}
+
+GLuint SceneRenderer::Impl::Texture(const std::shared_ptr<Material>& material) {
+    if (!material)
+        return white;
+    GpuTexture& t = textures[material.get()];
+    if (t.source.lock() == material && t.serial == material->GetSerial())
+        return t.id != 0 ? t.id : white;
+    t.source = material;
+    t.serial = material->GetSerial();
+    const Image& picture = material->GetPicture();
+    if (picture.width <= 0 || picture.height <= 0 || picture.width > max_texture_side ||
+        picture.height > max_texture_side ||
+        picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
+        glDeleteTextures(1, &t.id);
+        t.id = 0;
+        return white;
+    }
+    if (t.id == 0)
+        glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, picture.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return t.id;
+}
+
+void SceneRenderer::Impl::Sweep() {
+    for (auto it = geometries.begin(); it != geometries.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = geometries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::Impl::DrawTree(const Mesh& mesh, const Transform& parent) {
+    if ((mesh.GetFlags() & kMeshInvisible) != 0)
+        return;
+    const Transform world = parent * mesh.GetTransform();
+    if (!InView(world.GetOrigin(), mesh.GetReach()))
+        return;
+    if (mesh.GetGeometry() && mesh.GetGeometry()->GetTriangleCount() > 0) {
+        if (mesh.IsTransparent())
+            transparent.emplace_back(&mesh, world);
+        else
+            DrawMesh(mesh, world);
+    }
+    for (const auto& child : mesh.GetChildren())
+        DrawTree(*child, world);
+}
+
+void SceneRenderer::Impl::DrawMesh(const Mesh& mesh, const Transform& world) {
+    const GpuGeometry& buffers = Buffers(mesh.GetGeometry());
+    const glm::mat4 clip_from_model = clip_from_world * Placement(world);
+    glUniformMatrix4fv(clip_uniform, 1, GL_FALSE, glm::value_ptr(clip_from_model));
+    glUniformMatrix3fv(world_uniform, 1, GL_FALSE, glm::value_ptr(world.GetRotation()));
+    glUniform3fv(colour_uniform, 1, glm::value_ptr(mesh.GetColour()));
+    glUniform1f(opaque_uniform, mesh.IsTransparent() ? 0.0f : 1.0f);
+    glBindVertexArray(buffers.vao);
+    const TerrainState* terrain = mesh.GetTerrain();
+    glBindSampler(0, terrain ? clamp_sampler : repeat_sampler);
+    const auto& groups = mesh.GetGeometry()->GetGroups();
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        if (groups[k].count == 0)
+            continue;
+        const GLuint texture =
+            Texture(terrain ? terrain->GetBlockMaterial(static_cast<int>(k)) : mesh.GetMaterial());
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(groups[k].count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(groups[k].first * sizeof(std::uint32_t)));
+    }
+}
+
+SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {
+}
+
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::Draw(const View& view, int framebuffer_width, int framebuffer_height) {
+    Impl& d = *impl_;
+    if (!d.Ready())
+        return;
+    const Camera& camera = view.GetCamera();
+    const Vec3& sky = view.GetScene().GetSkyColour();
+    glViewport(0, 0, framebuffer_width, framebuffer_height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (const auto& sector = camera.GetSector()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(d.program);
+        const Vec3 light = glm::normalize(Vec3(0.35f, 1.0f, -0.45f));
+        glUniform3fv(d.light_uniform, 1, glm::value_ptr(light));
+        glUniform1i(d.picture_uniform, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glm::mat4 world_to_camera(glm::transpose(camera.GetTransform().GetRotation()));
+        world_to_camera[3] = glm::vec4(
+            -(glm::transpose(camera.GetTransform().GetRotation()) * camera.GetPosition()), 1.0f);
+        d.camera = &camera;
+        d.clip_from_world = Projection(camera) * world_to_camera;
+        d.transparent.clear();
+        for (const auto& mesh : sector->GetMeshes())
+            d.DrawTree(*mesh, Transform());
+        if (!d.transparent.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            for (const auto& [mesh, world] : d.transparent)
+                d.DrawMesh(*mesh, world);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+        d.transparent.clear();
+        d.camera = nullptr;
+        glDisable(GL_DEPTH_TEST);
+        glBindSampler(0, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+    if (++d.frames % kSweepInterval == 0)
+        d.Sweep();
+}
+
+} // namespace engine
