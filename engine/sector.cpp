@@ -59,9 +59,9 @@ public:
     void Visit(const std::shared_ptr<Mesh>& mesh, const Transform& parent_world) {
         if (mesh->GetHittableCount() == 0)
             return;
-        const Transform world = parent_world * mesh->GetTransform();
-        if (!MeetsSphere(world.GetOrigin(), mesh->GetReach()))
+        if (!MeetsSphere(parent_world.ThisToOther(mesh->GetPosition()), mesh->GetReach()))
             return;
+        const Transform world = parent_world * mesh->GetTransform();
         const auto& geometry = mesh->GetGeometry();
         if ((mesh->GetFlags() & kMeshNoHitBeam) == 0 && geometry) {
             const auto t = geometry->IntersectSegment(world.OtherToThis(start_),
