@@ -21,8 +21,8 @@ Application::~Application() {
 }
 
 bool Application::Initialize() {
-    queue_ = registry_.Query<EventQueue>();
-    renderer_ = registry_.Query<Renderer>();
+    queue_ = registry_.Get<EventQueue>();
+    renderer_ = registry_.Get<Renderer>();
     canvas_ = renderer_ ? renderer_->GetDriver2D() : nullptr;
     if (!queue_ || !renderer_ || !canvas_)
         return false;

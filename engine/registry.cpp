@@ -40,8 +40,6 @@ void Registry::Put(std::string_view name, std::shared_ptr<void> object) {
 }
 
 std::shared_ptr<void> Registry::Find(std::string_view name) const {
-    if (IsWithheld(name))
-        return nullptr;
     for (const auto& entry : objects_) {
         if (entry.first == name)
             return entry.second;

@@ -31,6 +31,10 @@ public:
     }
     // The object registered under the interface's name, or null (also when it is withheld).
     template <class T> std::shared_ptr<T> Query() const {
+        return IsWithheld(T::kInterface) ? nullptr : Get<T>();
+    }
+    // The same for the engine's own use: never withheld.
+    template <class T> std::shared_ptr<T> Get() const {
         return std::static_pointer_cast<T>(Find(T::kInterface));
     }
     // Releases every object, newest first.

@@ -32,32 +32,41 @@ void InstallQuitSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// Registers the plug-in's interface; an interface that is already registered (a test's stand-in)
+// is kept.
 bool LoadPlugin(Environment& env, const std::string& classId) {
     if (classId == kPluginFileSystem) {
-        env.Register(std::make_shared<FileSystem>());
+        if (!env.Get<FileSystem>())
+            env.Register(std::make_shared<FileSystem>());
     } else if (classId == kPluginFontServer) {
-        env.Register(std::make_shared<FontServer>());
+        if (!env.Get<FontServer>())
+            env.Register(std::make_shared<FontServer>());
     } else if (classId == kPluginEngine) {
-        env.Register(std::make_shared<Scene>());
+        if (!env.Get<Scene>())
+            env.Register(std::make_shared<Scene>());
     } else if (classId == kPluginLoader) {
-        auto scene = env.Query<Scene>();
+        if (env.Get<Loader>())
+            return true;
+        auto scene = env.Get<Scene>();
         if (!scene) {
             scene = std::make_shared<Scene>();
             env.Register(scene);
         }
         env.Register(std::make_shared<Loader>(std::move(scene)));
     } else if (classId == kPluginVideo) {
+        if (env.Get<Renderer>())
+            return true;
         VideoParts parts;
         parts.environment = &env;
         // The canvas hands out the font server; load it with the video driver when it was not
         // requested before.
-        parts.fontServer = env.Query<FontServer>();
+        parts.fontServer = env.Get<FontServer>();
         if (!parts.fontServer) {
             parts.fontServer = std::make_shared<FontServer>();
             env.Register(parts.fontServer);
         }
-        parts.queue = env.Query<EventQueue>();
-        parts.keyboard = env.Query<KeyboardDriver>();
+        parts.queue = env.Get<EventQueue>();
+        parts.keyboard = env.Get<KeyboardDriver>();
         if (!parts.queue || !parts.keyboard)
             return false;
         env.Register(env.Video() == VideoDriver::Null ? MakeNullRenderer(parts)
@@ -88,23 +97,23 @@ bool RequestPlugins(Environment& env, const std::vector<std::string>& classIds) 
 }
 
 bool OpenApplication(Environment& env) {
-    const auto renderer = env.Query<Renderer>();
-    const auto queue = env.Query<EventQueue>();
+    const auto renderer = env.Get<Renderer>();
+    const auto queue = env.Get<EventQueue>();
     if (!renderer || !queue || !renderer->Open())
         return false;
     if (const char* script = std::getenv("TAVRIL_TEST_INPUT"); script != nullptr && *script) {
         std::ifstream file(script);
         if (!file)
             std::fprintf(stderr, "Cannot read the input script \"%s\".\n", script);
-        AddInputScript(*queue, env.Query<KeyboardDriver>(), ParseInputScript(file, script));
+        AddInputScript(*queue, env.Get<KeyboardDriver>(), ParseInputScript(file, script));
     }
     InstallQuitSignals();
     return true;
 }
 
 void DefaultRunLoop(Environment& env) {
-    const auto clock = env.Query<VirtualClock>();
-    const auto queue = env.Query<EventQueue>();
+    const auto clock = env.Get<VirtualClock>();
+    const auto queue = env.Get<EventQueue>();
     if (!clock || !queue)
         return;
     while (!queue->IsShutdown()) {

@@ -17,8 +17,9 @@ inline constexpr const char* kPluginFontServer = "engine.font.server";
 inline constexpr const char* kPluginEngine = "engine.engine3d";
 inline constexpr const char* kPluginLoader = "engine.level.loader";
 
-// Loads the plug-ins in the order given and registers their interfaces; false when a class id is
-// unknown (the plug-ins before it stay loaded). The -plugin names of the command line are
+// Loads the plug-ins in the order given and registers their interfaces; an interface registered
+// before (a test's stand-in) is kept. False when a class id is unknown (the plug-ins before it
+// stay loaded). The -plugin names of the command line are
 // reported with -verbose and load nothing.
 bool RequestPlugins(Environment& environment, const std::vector<std::string>& classIds);
 

@@ -1,12 +1,15 @@
 #include "shell/exit_cleanup.h"
 
 #include "engine/environment.h"
+#include "shell/app_base.h"
 #include "shell/app_config.h"
 #include "shell/globals.h"
 
 void ExitCleanup() {
-    // The application object joins this tear-down as its first step once it exists: it must go
-    // before the reader, the log and the environment that it uses.
+    // The application goes before the reader, the log and the environment that it uses; a
+    // half-built one (its start-up ended the program) is deleted the same way.
+    AppBase::Delete(g_app);
+    g_app = nullptr;
     delete g_config;
     g_config = nullptr;
     if (g_logFile) {

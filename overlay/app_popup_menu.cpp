@@ -1,0 +1,16 @@
+#include "overlay/popup_menu.h"
+#include "shell/app_base.h"
+
+PopupMenu* AppBase::OpenPopupMenu(FontEntry* font) {
+    ClosePopupMenu();
+    // The new menu component goes on top of the application's children.
+    popupMenu_ = new PopupMenu(font);
+    return popupMenu_;
+}
+
+void AppBase::ClosePopupMenu() {
+    if (popupMenu_ != nullptr) {
+        popupMenu_->Destroy();
+        popupMenu_ = nullptr;
+    }
+}

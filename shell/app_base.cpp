@@ -1,0 +1,105 @@
+#include "shell/app_base.h"
+
+#include "engine/startup.h"
+#include "shell/app_config.h"
+#include "shell/globals.h"
+#include "shell/print_error.h"
+
+#include <cstdlib>
+
+AppBase::AppBase(engine::Environment* registry)
+    : engine::Application(*registry), registry_(registry) {
+    g_app = this;
+    if (!InitEngine())
+        std::exit(0);
+    if (!Initialize())
+        std::exit(0);
+    fps_ = std::atoi(g_config->Get("FPS"));
+    // The frame limiter divides by FPS.
+    if (fps_ < 1) {
+        PrintError("Config parameter \"FPS\" must be at least 1!");
+        std::exit(0);
+    }
+    if (g2d_->HasNativeWindow())
+        g2d_->SetTitle(g_config->Get("APPLICATION_TITLE"));
+    g2d_->AllowResize(false);
+    screenWidth_ = g2d_->GetWidth();
+    screenHeight_ = g2d_->GetHeight();
+    startingUp_ = false;
+}
+
+void AppBase::Delete(AppBase* app) {
+    if (app == nullptr)
+        return;
+    if (!app->startingUp_) {
+        delete app;
+        return;
+    }
+    app->AppBase::~AppBase();
+    ::operator delete(app);
+}
+
+AppBase::~AppBase() {
+    // Releasing the displayed objects, stopping the network threads and deleting the following
+    // camera come first here once they exist.
+    ClosePopupMenu();
+    // Then the recorder is deleted; the members go in the reverse order of their declaration.
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+bool AppBase::InitEngine() {
+    if (!engine::RequestPlugins(*registry_, {engine::kPluginFileSystem, engine::kPluginVideo,
+                                             engine::kPluginFontServer}))
+        return false;
+    if (!engine::OpenApplication(*registry_)) {
+        PrintError("Cannot init plugins!");
+        return false;
+    }
+    vfs_ = registry_->Query<engine::FileSystem>();
+    if (!vfs_) {
+        PrintError("Cannot init iVFS!");
+        return false;
+    }
+    vfs_->ChDir("~");
+    g3d_ = registry_->Query<engine::Renderer>();
+    if (!g3d_) {
+        PrintError("Cannot init iGraphics3D!");
+        return false;
+    }
+    g2d_ = g3d_->GetDriver2D();
+    if (!g2d_) {
+        PrintError("Cannot init iGraphics2D!");
+        return false;
+    }
+    vc_ = registry_->Query<engine::VirtualClock>();
+    if (!vc_) {
+        PrintError("Cannot init iVirtualClock!");
+        return false;
+    }
+    kbd_ = registry_->Query<engine::KeyboardDriver>();
+    if (!kbd_) {
+        PrintError("Cannot init iKeyboardDriver!");
+        return false;
+    }
+    fontServer_ = g2d_->GetFontServer();
+    if (!fontServer_) {
+        PrintError("Cannot init iFontServer!");
+        return false;
+    }
+    textureManager_ = g3d_->GetTextureManager();
+    if (!textureManager_) {
+        PrintError("Cannot init iTextureManager!");
+        return false;
+    }
+    return true;
+}
+
+void AppBase::Run() {
+    // The colour palette is made first here once it exists.
+    g3d_->SetBackFaceCulling(false);
+    if (!LoadResources())
+        return;
+    // The network starts here when USE_NETWORK says so, once the endpoints exist.
+    engine::DefaultRunLoop(*registry_);
+}

@@ -1,0 +1,84 @@
+#include "overlay/popup_menu.h"
+#include "shell/app_base.h"
+#include "shell/frame_limiter.h"
+
+#include "engine/menu.h"
+
+namespace {
+
+// One per process, never reset.
+FrameLimiter frameLimiter;
+
+} // namespace
+
+bool AppBase::HandleEvent(engine::Event& event) {
+    if (event.type == engine::kEventBroadcast && event.command == engine::kCommandProcess)
+        Idle();
+    if (engine::Application::HandleEvent(event))
+        return true;
+    switch (event.type) {
+    case engine::kEventKeyboard: {
+        if (!engine::IsKeyDown(event))
+            return false;
+        const int code = engine::GetCookedCode(event);
+        if (code == engine::kKeyEsc) {
+            if (const auto queue = registry_->Query<engine::EventQueue>())
+                queue->Broadcast(engine::kCommandQuit);
+            return true;
+        }
+        OnKey(code);
+        return true;
+    }
+    case engine::kEventCommand:
+        if (event.command == kPopupMenuCommand) {
+            if (popupMenu_ != nullptr)
+                popupMenu_->Hide();
+            return true;
+        }
+        if (event.command < kPopupMenuCommand)
+            return false;
+        {
+            // Hides the menu once this command has been handled.
+            engine::Event hide = CreateEvent();
+            hide.type = engine::kEventCommand;
+            hide.command = kPopupMenuCommand;
+            PostEvent(hide);
+        }
+        OnMenuCommand(static_cast<int>(event.command - kPopupMenuCommand));
+        return true;
+    case engine::kEventMouseDown:
+        OnMouseDown(event.x, event.y, event.button);
+        return true;
+    case engine::kEventMouseUp:
+        OnMouseUp(event.x, event.y, event.button);
+        return true;
+    case engine::kEventMouseMove:
+        OnMouseMove(event.x, event.y);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AppBase::Idle() {
+    // The replay pump and the object table's message processing run first here once they exist;
+    // then, while the 3D view is on, the camera and the levels of detail; then the action markers.
+    UpdateFrame();
+    Draw();
+}
+
+void AppBase::Draw() {
+    engine::Sleep(frameLimiter.Next(vc_->GetElapsedTicks(), fps_));
+    engine::Application::Draw();
+    // While the 3D view is on, the engine view is drawn here in the 3D mode once the scene exists.
+    if (drawOverlay_) {
+        BeginDraw(engine::DrawMode::TwoD);
+        DrawOverlay();
+        // The communication analyser's panel follows the overlay once it exists.
+    }
+    // Every frame is drawn whole, so nothing needs marking for a redraw.
+    if (popupMenu_ != nullptr && popupMenu_->IsVisible()) {
+        BeginDraw(engine::DrawMode::TwoD);
+        popupMenu_->GetMenu()->Draw(*g2d_);
+    }
+}

@@ -1,0 +1,91 @@
+#include "tests/programs/program_runner.h"
+
+#include <string>
+
+namespace {
+
+// A 2 × 1 picture in the uncompressed TGA format: one opaque, one half-transparent pixel.
+std::string TwoPixelTga() {
+    std::string header("\0\0\2\0\0\0\0\0\0\0\0\0\2\0\1\0\40\10", 18);
+    return header + "\xff\x00\x00\xff" + std::string("\x00\xff\x00\x80", 4);
+}
+
+class ShellAppTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        WriteFile("testapp.cfg", "FPS=100\n"
+                                 "APPLICATION_TITLE=Tavril shell test\n"
+                                 "FONT_TEST=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n"
+                                 "SPRITE_TEST=sprite.tga\n");
+        WriteFile("sprite.tga", TwoPixelTga());
+    }
+    RunResult RunWithInput(const std::string& script,
+                           std::vector<std::string> args = {"-video=null"}) {
+        WriteFile("input.txt", script);
+        RunOptions options;
+        options.env = {{"TAVRIL_TEST_INPUT", (Dir() / "input.txt").string()}};
+        options.timeLimit = std::chrono::seconds(20);
+        return Run("shell_test_app", args, options);
+    }
+};
+
+TEST_F(ShellAppTest, InputReachesTheHooksAndEscEndsTheRunInOrder) {
+    // Frame 3: a right click opens the menu at (200, 200); frame 4: a click on its second item.
+    const RunResult r = RunWithInput("2 key a\n"
+                                     "2 key 1001\n"
+                                     "3 move 200 200\n"
+                                     "3 down 200 200 2\n"
+                                     "3 up 200 200 2\n"
+                                     "4 down 210 226 1\n"
+                                     "5 key 27\n"
+                                     "6 key b\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.out, "Resources loaded.\n"
+                     "Key 97\n"
+                     "Key 1001\n"
+                     "Mouse move 200 200\n"
+                     "Mouse down 200 200 2\n"
+                     "Mouse up 200 200 2\n"
+                     "Menu command 2\n"
+                     "Application deleted after 5 frames.\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ShellAppTest, SigtermEndsTheRunWithTheOrderlyTearDown) {
+    RunOptions options;
+    options.timeLimit = std::chrono::milliseconds(700);
+    const RunResult r = Run("shell_test_app", {"-video=null"}, options);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.starts_with("Resources loaded.\n")) << r.out;
+    EXPECT_NE(r.out.find("Application deleted after "), std::string::npos) << r.out;
+}
+
+TEST_F(ShellAppTest, MissingResourcesEndTheProgramWithTheirLine) {
+    WriteFile("testapp.cfg", "FPS=100\nFONT_TEST=none.ttf\nSPRITE_TEST=sprite.tga\n");
+    const RunResult r = Run("shell_test_app", {"-video=null"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "\nError: Cannot load font \"FONT_TEST\"!\n\n"
+                     "Application deleted after 0 frames.\n");
+}
+
+TEST_F(ShellAppTest, AWithheldInterfaceIsReportedAndTheHalfBuiltApplicationDeleted) {
+    RunOptions options;
+    options.env = {{"TAVRIL_TEST_WITHHOLD", "iKeyboardDriver"}};
+    const RunResult r = Run("shell_test_app", {"-video=null"}, options);
+    EXPECT_EQ(r.exitCode, 0);
+    // The concrete application was never built, so its destructor does not run.
+    EXPECT_EQ(r.out, "\nError: Cannot init iKeyboardDriver!\n\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ShellAppTest, OffscreenWindowRunsTheSameFrames) {
+    const RunResult r = RunWithInput("3 key z\n4 key 27\n",
+                                     {"-video=opengl", "-canvas=offscreen", "-mode=640x480"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Resources loaded.\nKey 122\nApplication deleted after 4 frames.\n");
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "tests/shell/app_fixture.h"
+
+#include <cmath>
+
+namespace {
+
+class AppDrawing : public AppFixture {
+protected:
+    RecordingCanvas& Canvas() {
+        Start();
+        canvas_ = Record().canvas.get();
+        app_ = &Make();
+        return *canvas_;
+    }
+    TestApp& App() { return *app_; }
+
+private:
+    RecordingCanvas* canvas_ = nullptr;
+    TestApp* app_ = nullptr;
+};
+
+TEST_F(AppDrawing, ThickLineIsThreeLinesPointEightApart) {
+    RecordingCanvas& canvas = Canvas();
+    App().DrawThickLine(10, 20, 30, 20, 7);
+    App().DrawThickLine(5, 5, 5, 5, 7);
+    EXPECT_EQ(canvas.calls,
+              (std::vector<std::string>{"line 10 20 30 20 7", "line 10 20.8 30 20.8 7",
+                                        "line 10 19.2 30 19.2 7", "line 5 5 5 5 7",
+                                        "line 5 5 5 5 7", "line 5 5 5 5 7"}));
+}
+
+TEST_F(AppDrawing, CircleIsThirtyTwoChordsClosingAtItsStart) {
+    RecordingCanvas& canvas = Canvas();
+    App().DrawCircle(100, 50, 10, 32, 3);
+    ASSERT_EQ(canvas.lines.size(), 32u);
+    EXPECT_FLOAT_EQ(canvas.lines.front().x1, 110);
+    EXPECT_FLOAT_EQ(canvas.lines.front().y1, 50);
+    EXPECT_NEAR(canvas.lines.back().x2, 110, 1e-4);
+    EXPECT_NEAR(canvas.lines.back().y2, 50, 1e-4);
+    for (size_t i = 1; i < canvas.lines.size(); ++i) {
+        EXPECT_FLOAT_EQ(canvas.lines[i].x1, canvas.lines[i - 1].x2);
+        EXPECT_FLOAT_EQ(canvas.lines[i].y1, canvas.lines[i - 1].y2);
+        const double r = std::hypot(canvas.lines[i].x1 - 100.0, canvas.lines[i].y1 - 50.0);
+        EXPECT_NEAR(r, 10, 1e-4);
+    }
+}
+
+TEST_F(AppDrawing, TextSpritesBoxesAndPixelsPassStraightThrough) {
+    RecordingCanvas& canvas = Canvas();
+    FontEntry* font = App().LoadFont("F", kDejaVu);
+    App().DrawText("Hi there", font, 3, 4, 9);
+    App().DrawBox(1, 2, 0, 5, 9);
+    App().DrawPixel(3.7, 4.2, 9);
+    App().DrawPixel(-0.5, 2.9, 9);
+    EXPECT_EQ(canvas.calls, (std::vector<std::string>{"write 3 4 9 -1 Hi there", "box 1 2 0 5 9",
+                                                      "pixel 3 4 9", "pixel 0 2 9"}));
+    EXPECT_EQ(App().FindRGB(1, 2, 3), canvas.FindRGB(1, 2, 3));
+}
+
+TEST_F(AppDrawing, DottedLineContinuesItsPatternAcrossSegments) {
+    RecordingCanvas& canvas = Canvas();
+    // Dots at 0, 3, 6 and 9; the next would lie at 12, 2 pixels (2/3 step) beyond the end.
+    EXPECT_NEAR(App().DrawDottedLine(0, 0, 10, 0, 3, 1, 5, 0.0), 2.0 / 3.0, 1e-9);
+    // Starting half a step in: 1.5, 4.5 and 7.5 round to 2, 5 and 8; next at 10.5.
+    EXPECT_NEAR(App().DrawDottedLine(0, 1, 10, 1, 3, 1, 5, 0.5), 0.5 / 3.0, 1e-9);
+    // Dots above one pixel are squares around the point.
+    App().DrawDottedLine(20, 20, 20, 24, 4, 3, 5, 0.0);
+    EXPECT_EQ(canvas.calls,
+              (std::vector<std::string>{"pixel 0 0 5", "pixel 3 0 5", "pixel 6 0 5", "pixel 9 0 5",
+                                        "pixel 2 1 5", "pixel 5 1 5", "pixel 8 1 5",
+                                        "box 19 19 3 3 5", "box 19 23 3 3 5"}));
+    // A phase beyond the segment draws nothing and carries over.
+    canvas.calls.clear();
+    EXPECT_NEAR(App().DrawDottedLine(0, 0, 2, 0, 4, 1, 5, 1.0), 0.5, 1e-9);
+    EXPECT_TRUE(canvas.calls.empty());
+    // No step, no dots.
+    EXPECT_EQ(App().DrawDottedLine(0, 0, 10, 0, 0, 1, 5, 0.25), 0.25);
+    EXPECT_TRUE(canvas.calls.empty());
+}
+
+TEST_F(AppDrawing, LongDottedLinesDrawOnlyWhatLiesNearTheWindow) {
+    RecordingCanvas& canvas = Canvas();
+    const double next = App().DrawDottedLine(-1e9, 100, 1e9, 100, 10, 1, 5, 0.0);
+    EXPECT_NEAR(next, 1.0, 1e-6);
+    // 640 pixels wide: about 64 dots, all inside.
+    EXPECT_GE(canvas.calls.size(), 63u);
+    EXPECT_LE(canvas.calls.size(), 66u);
+    for (const auto& call : canvas.calls) {
+        int x = -1, y = -1, colour = 0;
+        ASSERT_EQ(std::sscanf(call.c_str(), "pixel %d %d %d", &x, &y, &colour), 3) << call;
+        EXPECT_GE(x, -2);
+        EXPECT_LE(x, 642);
+        EXPECT_EQ(y, 100);
+    }
+}
+
+TEST_F(AppDrawing, SpritesAreDrawnThroughTheRenderer) {
+    RecordingCanvas& canvas = Canvas();
+    std::vector<unsigned char> pixel(4, 255);
+    Write("dot.tga",
+          std::string("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\40\10", 18) + "\xff\xff\xff\xff");
+    SpriteEntry* sprite = App().LoadSprite("DOT", "dot.tga");
+    App().DrawSprite(sprite, -3, 7);
+    EXPECT_EQ(canvas.calls, std::vector<std::string>{"pixmap 1x1 -3 7"});
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "tests/shell/app_fixture.h"
+
+#include "shell/exit_cleanup.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+
+namespace {
+
+class AppResources : public AppFixture {
+protected:
+    static void WritePng(const std::string& file, int w, int h) {
+        std::vector<unsigned char> rgba(size_t(w) * h * 4, 200);
+        stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4);
+    }
+};
+
+TEST_F(AppResources, ANameLoadsOnceAndTwoNamesLoadTwice) {
+    Start();
+    TestApp& app = Make();
+    FontEntry* font = app.LoadFont("FONT_A", kDejaVu);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetName(), "FONT_A");
+    EXPECT_GT(font->TextWidth("Hello"), 0);
+    // The second load reads no file: a missing one does not matter.
+    EXPECT_EQ(app.LoadFont("FONT_A", "missing.ttf"), font);
+    FontEntry* other = app.LoadFont("FONT_B", kDejaVu);
+    EXPECT_NE(other, font);
+    EXPECT_NE(other->GetFont(), font->GetFont());
+    EXPECT_EQ(app.FindFont("FONT_B", true), other);
+    EXPECT_EQ(app.FindFont("font_b", false), nullptr);
+
+    WritePng("car.png", 24, 12);
+    SpriteEntry* sprite = app.LoadSprite("SPRITE_CAR", "car.png");
+    EXPECT_EQ(sprite->GetWidth(), 24);
+    EXPECT_EQ(sprite->GetHeight(), 12);
+    EXPECT_EQ(app.LoadSprite("SPRITE_CAR", "gone.png"), sprite);
+    EXPECT_NE(app.LoadSprite("SPRITE_CAR2", "car.png"), sprite);
+    EXPECT_EQ(app.FindSprite("SPRITE_CAR", true), sprite);
+    EXPECT_EQ(app.FindSprite("SPRITE_NONE", false), nullptr);
+
+    // A tinted sprite always reads its file and is appended even under a cached name.
+    SpriteEntry* tinted = app.LoadTintedSprite("SPRITE_CAR", "car.png", 255, 0, 0);
+    EXPECT_NE(tinted, sprite);
+    EXPECT_EQ(app.FindSprite("SPRITE_CAR", true), sprite);
+}
+
+TEST_F(AppResources, LargePicturesKeepTheirSize) {
+    Start();
+    TestApp& app = Make();
+    WritePng("map.png", 3072, 1536);
+    SpriteEntry* map = app.LoadSprite("MAP", "map.png");
+    EXPECT_EQ(map->GetWidth(), 3072);
+    EXPECT_EQ(map->GetHeight(), 1536);
+}
+
+// Each failure prints its line, names the cache name or the file, and ends with exit code 0.
+TEST_F(AppResources, FailuresPrintTheirLineAndEndTheProgram) {
+    Start();
+    WritePng("huge.png", 16385, 1);
+    Write("not-a-picture.png", "text");
+    struct Case {
+        std::function<void(TestApp&)> action;
+        const char* line;
+    };
+    const Case cases[] = {
+        {[](TestApp& a) { a.LoadFont("FONT_X", "missing.ttf"); }, "Cannot load font \"FONT_X\"!"},
+        {[](TestApp& a) { a.FindFont("FONT_X", true); }, "Cannot find font \"FONT_X\"!"},
+        {[](TestApp& a) { a.LoadSprite("S", "missing.png"); },
+         "Cannot load image \"missing.png\"!"},
+        {[](TestApp& a) { a.LoadSprite("S", "not-a-picture.png"); },
+         "Cannot load image \"not-a-picture.png\"!"},
+        {[](TestApp& a) { a.LoadTintedSprite("S", "missing.png", 1, 2, 3); },
+         "Cannot load image \"missing.png\"!"},
+        {[](TestApp& a) { a.LoadSprite("S_HUGE", "huge.png"); },
+         "Cannot create sprite \"S_HUGE\"!"},
+        {[](TestApp& a) { a.FindSprite("S", true); }, "Cannot find sprite \"S\"!"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT_ZERO_PRINTING(
+            {
+                std::atexit(ExitCleanup);
+                c.action(Make());
+            },
+            std::string("\nError: ") + c.line + "\n\n");
+    }
+}
+
+} // namespace

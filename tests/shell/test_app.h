@@ -1,0 +1,48 @@
+#pragma once
+
+// An application for tests: writes down every hook call and can draw through a given routine.
+
+#include "overlay/popup_menu.h"
+#include "shell/app_base.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TestApp : public AppBase {
+public:
+    explicit TestApp(engine::Environment* registry) : AppBase(registry) {}
+
+    std::vector<std::string> hooks;
+    bool resourcesLoad = true;
+    std::function<void(TestApp&)> overlay;
+
+    void CreateMenus() override { hooks.push_back("CreateMenus"); }
+    bool LoadResources() override {
+        hooks.push_back("LoadResources");
+        return resourcesLoad;
+    }
+    void UpdateFrame() override { hooks.push_back("UpdateFrame"); }
+    void DrawOverlay() override {
+        hooks.push_back("DrawOverlay");
+        if (overlay)
+            overlay(*this);
+    }
+    void OnKey(int key) override { hooks.push_back("OnKey " + std::to_string(key)); }
+    void OnMouseDown(int x, int y, int button) override {
+        hooks.push_back("OnMouseDown " + Point(x, y) + " " + std::to_string(button));
+    }
+    void OnMouseUp(int x, int y, int button) override {
+        hooks.push_back("OnMouseUp " + Point(x, y) + " " + std::to_string(button));
+    }
+    void OnMouseMove(int x, int y) override { hooks.push_back("OnMouseMove " + Point(x, y)); }
+    void OnMenuCommand(int item) override {
+        const bool shown = GetPopupMenu() != nullptr && GetPopupMenu()->IsVisible();
+        hooks.push_back("OnMenuCommand " + std::to_string(item) + (shown ? " shown" : ""));
+    }
+
+    using AppBase::GetRegistry;
+
+private:
+    static std::string Point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+};
