@@ -12,6 +12,7 @@
 #include "shell/font_entry.h"
 #include "shell/sprite_entry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,7 +38,8 @@ public:
     // destructor to call, so it is destroyed as an AppBase and its memory freed directly.
     static void Delete(AppBase* app);
     // The memory of an application deleted through AppBase is that of the concrete class:
-    // deallocate without a size.
+    // deallocate without a size (and allocate as the pair that goes with it).
+    static void* operator new(std::size_t size) { return ::operator new(size); }
     static void operator delete(void* memory) { ::operator delete(memory); }
 
     // Disables back-face culling, loads the resources and runs the frame loop until the quit
