@@ -50,7 +50,8 @@ AppBase::~AppBase() {
 
 bool AppBase::InitEngine() {
     if (!engine::RequestPlugins(*registry_, {engine::kPluginFileSystem, engine::kPluginVideo,
-                                             engine::kPluginFontServer}))
+                                             engine::kPluginEngine, engine::kPluginFontServer,
+                                             engine::kPluginLoader}))
         return false;
     if (!engine::OpenApplication(*registry_)) {
         PrintError("Cannot init plugins!");
@@ -62,6 +63,16 @@ bool AppBase::InitEngine() {
         return false;
     }
     vfs_->ChDir("~");
+    engine_ = registry_->Query<engine::Scene>();
+    if (!engine_) {
+        PrintError("Cannot init iEngine!");
+        return false;
+    }
+    loader_ = registry_->Query<engine::Loader>();
+    if (!loader_) {
+        PrintError("Cannot init iLoader!");
+        return false;
+    }
     g3d_ = registry_->Query<engine::Renderer>();
     if (!g3d_) {
         PrintError("Cannot init iGraphics3D!");

@@ -7,9 +7,15 @@
 #include "engine/file_system.h"
 #include "engine/font.h"
 #include "engine/keyboard.h"
+#include "engine/loader.h"
 #include "engine/renderer.h"
+#include "engine/scene.h"
 #include "engine/texture.h"
+#include "engine/transform.h"
+#include "engine/view.h"
 #include "shell/font_entry.h"
+#include "shell/material_entry.h"
+#include "shell/mesh_factory_entry.h"
 #include "shell/sprite_entry.h"
 
 #include <cstddef>
@@ -80,6 +86,12 @@ public:
     // and blue / 255 (fractions dropped), alpha kept; the new entry is appended under the name.
     SpriteEntry* LoadTintedSprite(std::string_view name, const std::string& file, std::uint8_t red,
                                   std::uint8_t green, std::uint8_t blue);
+    // The texture file becomes the engine's material `name`, cached under that name.
+    MaterialEntry* LoadTexture(std::string_view name, const std::string& file);
+    MaterialEntry* FindMaterial(std::string_view name, bool mustExist);
+    // Every load under a new name reads the file into a new, independent factory.
+    MeshFactoryEntry* LoadMeshFactory(std::string_view name, const std::string& file);
+    MeshFactoryEntry* FindMeshFactory(std::string_view name, bool mustExist);
 
     // Drawing on the canvas: colours come from FindRGB, coordinates are pixels from the window's
     // top-left corner.
@@ -101,6 +113,21 @@ public:
     double DrawDottedLine(double x1, double y1, double x2, double y2, double step, int dotSize,
                           int colour, double phase);
 
+    // Drawing of world points through the 3D view's camera (nothing without a view). A point is
+    // in front of the camera when its camera-space z is above 0.
+    // The point's screen position (y from the window's top); false, and out unchanged, for a
+    // point that is not in front of the camera.
+    bool ProjectToScreen(const engine::Vec3& world, float out[2]) const;
+    // The part of the segment in front of the camera: an end behind it moves onto the plane
+    // z = 1 along the segment.
+    void DrawLine3D(const engine::Vec3& a, const engine::Vec3& b, int colour);
+    void DrawThickLine3D(const engine::Vec3& a, const engine::Vec3& b, int colour);
+    // False for a point behind the camera.
+    bool DrawPixel3D(const engine::Vec3& world, int colour);
+    // Clipped and projected as DrawLine3D, then dotted; 0 when both ends lie behind the camera.
+    double DrawDottedLine3D(const engine::Vec3& a, const engine::Vec3& b, double step, int dotSize,
+                            int colour, double phase);
+
     // The popup menu: opening one closes the one before; there is at most one.
     PopupMenu* OpenPopupMenu(FontEntry* font);
     void ClosePopupMenu();
@@ -112,16 +139,26 @@ protected:
     engine::Renderer* GetRenderer() const { return g3d_.get(); }
     engine::VirtualClock* GetVirtualClock() const { return vc_.get(); }
     engine::KeyboardDriver* GetKeyboardDriver() const { return kbd_.get(); }
+    engine::Scene* GetEngine() const { return engine_.get(); }
+    engine::Loader* GetLoader() const { return loader_.get(); }
+    // The full-screen 3D view, made when a map is loaded; null before.
+    engine::View* GetView() const { return view_.get(); }
+    void SetView(std::unique_ptr<engine::View> view) { view_ = std::move(view); }
 
 private:
     bool InitEngine();
     std::unique_ptr<engine::Pixmap> MakePixmap(std::string_view name, const engine::Image& image);
+    // Both ends in camera space, clipped to z >= 1 where they lay behind the camera, projected to
+    // window pixels; false when both lie behind.
+    bool ClipAndProject(const engine::Vec3& a, const engine::Vec3& b, engine::Vec2& sa,
+                        engine::Vec2& sb) const;
 
     // Members in the order of construction; the destructor releases them in the reverse order.
     engine::Environment* registry_;
     std::shared_ptr<engine::FileSystem> vfs_;
-    // The 3D engine, its loader and loader context follow the file system here once the engine
-    // layer has them.
+    std::shared_ptr<engine::Scene> engine_;
+    std::shared_ptr<engine::Loader> loader_;
+    // (The engine layer's loader needs no loader context.)
     std::shared_ptr<engine::Renderer> g3d_;
     std::shared_ptr<engine::Canvas> g2d_;
     std::shared_ptr<engine::VirtualClock> vc_;
@@ -131,8 +168,9 @@ private:
     bool draw3D_ = true;
     bool drawOverlay_ = true;
     // The TCP server, UDP socket, their two threads and the object table come here with the
-    // network and the world state; then the current sector, the view, the camera positions and
-    // the following camera with the 3D scene.
+    // network and the world state; then the current sector.
+    std::unique_ptr<engine::View> view_;
+    // The camera positions and the following camera come here with the map and the cameras.
     int fps_ = 0;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
@@ -140,8 +178,10 @@ private:
     // map.
     FontList fonts_;
     SpriteList sprites_;
-    // The materials, mesh factories, model nodes, displayed objects, the four window lists, the
-    // action markers and the hosted agents follow the sprites here as their parts arrive.
+    MaterialList materials_;
+    MeshFactoryList meshFactories_;
+    // The model nodes, displayed objects, the four window lists, the action markers and the
+    // hosted agents follow here as their parts arrive.
     PopupMenu* popupMenu_ = nullptr;
     // The message recorder, the camera mode (2 at start) and the analyser-shown flag (false)
     // come here with their parts.

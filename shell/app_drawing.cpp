@@ -103,3 +103,70 @@ double AppBase::DrawDottedLine(double x1, double y1, double x2, double y2, doubl
     }
     return (next - length) / step;
 }
+
+bool AppBase::ProjectToScreen(const engine::Vec3& world, float out[2]) const {
+    if (!view_)
+        return false;
+    const engine::Camera& camera = view_->GetCamera();
+    const engine::Vec3 p = camera.WorldToCamera(world);
+    if (p.z <= 0.0f)
+        return false;
+    const auto screen = camera.Perspective(p);
+    if (!screen)
+        return false;
+    out[0] = screen->x;
+    out[1] = static_cast<float>(screenHeight_) - screen->y;
+    return true;
+}
+
+bool AppBase::ClipAndProject(const engine::Vec3& a, const engine::Vec3& b, engine::Vec2& sa,
+                             engine::Vec2& sb) const {
+    if (!view_)
+        return false;
+    const engine::Camera& camera = view_->GetCamera();
+    engine::Vec3 pa = camera.WorldToCamera(a), pb = camera.WorldToCamera(b);
+    if (pa.z <= 0.0f && pb.z <= 0.0f)
+        return false;
+    if (pa.z <= 0.0f) {
+        const float t = (pb.z - 1.0f) / (pb.z - pa.z);
+        pa = {pb.x + (pa.x - pb.x) * t, pb.y + (pa.y - pb.y) * t, 1.0f};
+    }
+    if (pb.z <= 0.0f) {
+        const float t = (pa.z - 1.0f) / (pa.z - pb.z);
+        pb = {pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t, 1.0f};
+    }
+    const auto ra = camera.Perspective(pa), rb = camera.Perspective(pb);
+    if (!ra || !rb)
+        return false;
+    sa = {ra->x, static_cast<float>(screenHeight_) - ra->y};
+    sb = {rb->x, static_cast<float>(screenHeight_) - rb->y};
+    return true;
+}
+
+void AppBase::DrawLine3D(const engine::Vec3& a, const engine::Vec3& b, int colour) {
+    engine::Vec2 sa, sb;
+    if (ClipAndProject(a, b, sa, sb))
+        DrawLine(sa.x, sa.y, sb.x, sb.y, colour);
+}
+
+void AppBase::DrawThickLine3D(const engine::Vec3& a, const engine::Vec3& b, int colour) {
+    engine::Vec2 sa, sb;
+    if (ClipAndProject(a, b, sa, sb))
+        DrawThickLine(sa.x, sa.y, sb.x, sb.y, colour);
+}
+
+bool AppBase::DrawPixel3D(const engine::Vec3& world, int colour) {
+    float screen[2];
+    if (!ProjectToScreen(world, screen))
+        return false;
+    DrawPixel(screen[0], screen[1], colour);
+    return true;
+}
+
+double AppBase::DrawDottedLine3D(const engine::Vec3& a, const engine::Vec3& b, double step,
+                                 int dotSize, int colour, double phase) {
+    engine::Vec2 sa, sb;
+    if (!ClipAndProject(a, b, sa, sb))
+        return 0.0;
+    return DrawDottedLine(sa.x, sa.y, sb.x, sb.y, step, dotSize, colour, phase);
+}

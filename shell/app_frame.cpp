@@ -70,7 +70,11 @@ void AppBase::Idle() {
 void AppBase::Draw() {
     engine::Sleep(frameLimiter.Next(vc_->GetElapsedTicks(), fps_));
     engine::Application::Draw();
-    // While the 3D view is on, the engine view is drawn here in the 3D mode once the scene exists.
+    // A program that has loaded no map has no view to draw.
+    if (draw3D_ && view_) {
+        BeginDraw(engine::DrawMode::ThreeD);
+        DrawView(*view_);
+    }
     if (drawOverlay_) {
         BeginDraw(engine::DrawMode::TwoD);
         DrawOverlay();

@@ -80,3 +80,52 @@ SpriteEntry* AppBase::LoadTintedSprite(std::string_view name, const std::string&
     sprites_.Add(entry);
     return entry;
 }
+
+MaterialEntry* AppBase::LoadTexture(std::string_view name, const std::string& file) {
+    if (MaterialEntry* cached = FindMaterial(name, false))
+        return cached;
+    const std::string key(name);
+    if (!loader_->LoadTexture(key, file)) {
+        PrintError("Cannot load texture \"%s\"!", file.c_str());
+        std::exit(0);
+    }
+    auto material = engine_->FindMaterial(key);
+    if (!material) {
+        PrintError("Cannot create material \"%s\"!", key.c_str());
+        std::exit(0);
+    }
+    auto* entry = new MaterialEntry(std::move(material));
+    materials_.Add(entry);
+    return entry;
+}
+
+MaterialEntry* AppBase::FindMaterial(std::string_view name, bool mustExist) {
+    MaterialEntry* entry = materials_.Find(name);
+    if (entry == nullptr && mustExist) {
+        PrintError("Cannot find material \"%s\"!", std::string(name).c_str());
+        std::exit(0);
+    }
+    return entry;
+}
+
+MeshFactoryEntry* AppBase::LoadMeshFactory(std::string_view name, const std::string& file) {
+    if (MeshFactoryEntry* cached = FindMeshFactory(name, false))
+        return cached;
+    auto factory = loader_->LoadMeshFactory(file);
+    if (!factory) {
+        PrintError("Cannot load mesh factory \"%s\"!", std::string(name).c_str());
+        std::exit(0);
+    }
+    auto* entry = new MeshFactoryEntry(name, std::move(factory));
+    meshFactories_.Add(entry);
+    return entry;
+}
+
+MeshFactoryEntry* AppBase::FindMeshFactory(std::string_view name, bool mustExist) {
+    MeshFactoryEntry* entry = meshFactories_.Find(name);
+    if (entry == nullptr && mustExist) {
+        PrintError("Cannot find mesh factory \"%s\"!", std::string(name).c_str());
+        std::exit(0);
+    }
+    return entry;
+}

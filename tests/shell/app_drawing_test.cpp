@@ -104,4 +104,57 @@ TEST_F(AppDrawing, SpritesAreDrawnThroughTheRenderer) {
     EXPECT_EQ(canvas.calls, std::vector<std::string>{"pixmap 1x1 -3 7"});
 }
 
+// A view whose camera stands at the origin looking along +z: with the recording canvas's 640 × 480
+// pixels the focal length is 384, so (x, y, z) lands at (320 + 384 x / z, 240 - 384 y / z).
+class AppDrawing3D : public AppDrawing {
+protected:
+    RecordingCanvas& CanvasWithView() {
+        RecordingCanvas& canvas = Canvas();
+        App().SetView(std::make_unique<engine::View>(*App().GetEngine(), 640, 480));
+        return canvas;
+    }
+};
+
+TEST_F(AppDrawing3D, ProjectionCountsYFromTheTopAndRefusesPointsNotInFront) {
+    CanvasWithView();
+    float out[2] = {-1.0f, -1.0f};
+    EXPECT_FALSE(App().ProjectToScreen({0.0f, 0.0f, 0.0f}, out));
+    EXPECT_FALSE(App().ProjectToScreen({1.0f, 2.0f, -5.0f}, out));
+    EXPECT_EQ(out[0], -1.0f);
+    EXPECT_EQ(out[1], -1.0f);
+    ASSERT_TRUE(App().ProjectToScreen({10.0f, 5.0f, 10.0f}, out));
+    EXPECT_FLOAT_EQ(out[0], 704.0f);
+    EXPECT_FLOAT_EQ(out[1], 48.0f);
+}
+
+TEST_F(AppDrawing3D, LinesAreClippedWhereTheyMeetThePlaneZEqualsOne) {
+    RecordingCanvas& canvas = CanvasWithView();
+    // A behind the camera moves to t = (10 - 1) / (10 + 10) = 0.45 of the way from B: x = 5.5.
+    App().DrawLine3D({0.0f, 0.0f, -10.0f}, {10.0f, 0.0f, 10.0f}, 1);
+    // The same with the ends swapped.
+    App().DrawLine3D({10.0f, 0.0f, 10.0f}, {0.0f, 0.0f, -10.0f}, 2);
+    // Both behind: nothing. Between 0 and 1: not moved.
+    App().DrawLine3D({0.0f, 0.0f, -1.0f}, {5.0f, 5.0f, 0.0f}, 3);
+    App().DrawLine3D({0.0f, 0.0f, 0.5f}, {0.0f, 1.0f, 0.5f}, 4);
+    EXPECT_EQ(canvas.calls,
+              (std::vector<std::string>{"line 2432 240 704 240 1", "line 704 240 2432 240 2",
+                                        "line 320 240 320 -528 4"}));
+    canvas.calls.clear();
+    App().DrawThickLine3D({0.0f, 0.0f, 10.0f}, {10.0f, 0.0f, 10.0f}, 5);
+    EXPECT_EQ(canvas.calls.size(), 3u);
+    EXPECT_EQ(App().DrawDottedLine3D({0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, -2.0f}, 4, 1, 5, 0.5), 0.0);
+    EXPECT_FALSE(App().DrawPixel3D({0.0f, 0.0f, -1.0f}, 6));
+    EXPECT_TRUE(App().DrawPixel3D({0.0f, 0.0f, 2.0f}, 6));
+    EXPECT_EQ(canvas.calls.back(), "pixel 320 240 6");
+}
+
+TEST_F(AppDrawing3D, TheFrameDrawsTheViewUnderTheOverlayWhileThe3DViewIsOn) {
+    RecordingCanvas& canvas = CanvasWithView();
+    App().overlay = [](TestApp& app) { app.DrawBox(1, 1, 1, 1, 0); };
+    Frame();
+    App().SetDraw3D(false);
+    Frame();
+    EXPECT_EQ(canvas.calls, (std::vector<std::string>{"view", "box 1 1 1 1 0", "box 1 1 1 1 0"}));
+}
+
 } // namespace

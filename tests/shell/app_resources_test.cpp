@@ -47,6 +47,30 @@ TEST_F(AppResources, ANameLoadsOnceAndTwoNamesLoadTwice) {
     EXPECT_EQ(app.FindSprite("SPRITE_CAR", true), sprite);
 }
 
+TEST_F(AppResources, TexturesBecomeMaterialsAndFactoriesLoadPerName) {
+    Start();
+    TestApp& app = Make();
+    WritePng("wood.png", 4, 4);
+    MaterialEntry* wood = app.LoadTexture("TEXTURE_WOOD", "wood.png");
+    EXPECT_EQ(wood->GetName(), "TEXTURE_WOOD");
+    EXPECT_EQ(wood->GetMaterial()->GetName(), "TEXTURE_WOOD");
+    EXPECT_EQ(app.FindMaterial("TEXTURE_WOOD", true), wood);
+    EXPECT_EQ(app.GetEngine()->FindMaterial("TEXTURE_WOOD"), wood->GetMaterial());
+    EXPECT_EQ(app.LoadTexture("TEXTURE_WOOD", "gone.png"), wood);
+    EXPECT_EQ(app.FindMaterial("TEXTURE_STONE", false), nullptr);
+
+    Write("box.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    MeshFactoryEntry* car = app.LoadMeshFactory("CAR_RED", "box.obj");
+    MeshFactoryEntry* other = app.LoadMeshFactory("CAR_BLUE", "box.obj");
+    EXPECT_NE(car->GetFactory(), other->GetFactory());
+    EXPECT_EQ(app.LoadMeshFactory("CAR_RED", "gone.obj"), car);
+    car->SetMaterial(wood);
+    EXPECT_EQ(car->GetFactory()->GetMaterial(), wood->GetMaterial());
+    EXPECT_EQ(other->GetFactory()->GetMaterial(), nullptr);
+    EXPECT_EQ(app.FindMeshFactory("CAR_BLUE", true), other);
+    EXPECT_EQ(app.FindMeshFactory("CAR_GREEN", false), nullptr);
+}
+
 TEST_F(AppResources, LargePicturesKeepTheirSize) {
     Start();
     TestApp& app = Make();
@@ -77,6 +101,12 @@ TEST_F(AppResources, FailuresPrintTheirLineAndEndTheProgram) {
         {[](TestApp& a) { a.LoadSprite("S_HUGE", "huge.png"); },
          "Cannot create sprite \"S_HUGE\"!"},
         {[](TestApp& a) { a.FindSprite("S", true); }, "Cannot find sprite \"S\"!"},
+        {[](TestApp& a) { a.LoadTexture("T", "missing.png"); },
+         "Cannot load texture \"missing.png\"!"},
+        {[](TestApp& a) { a.FindMaterial("T", true); }, "Cannot find material \"T\"!"},
+        {[](TestApp& a) { a.LoadMeshFactory("M", "missing.obj"); },
+         "Cannot load mesh factory \"M\"!"},
+        {[](TestApp& a) { a.FindMeshFactory("M", true); }, "Cannot find mesh factory \"M\"!"},
     };
     for (const auto& c : cases) {
         EXPECT_EXIT_ZERO_PRINTING(

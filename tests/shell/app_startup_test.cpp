@@ -33,6 +33,8 @@ TEST_F(AppStartup, EachMissingPieceEndsTheProgramWithItsLine) {
     };
     const Case cases[] = {
         {"iVFS", "Cannot init iVFS!"},
+        {"iEngine", "Cannot init iEngine!"},
+        {"iLoader", "Cannot init iLoader!"},
         {"iGraphics3D", "Cannot init iGraphics3D!"},
         {"iGraphics2D", "Cannot init iGraphics2D!"},
         {"iVirtualClock", "Cannot init iVirtualClock!"},

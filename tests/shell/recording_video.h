@@ -65,6 +65,7 @@ public:
     engine::TextureManager* GetTextureManager() const override { return &textures_; }
     bool HasPixels() const override { return false; }
     void BeginDraw(engine::DrawMode) override {}
+    void DrawView(const engine::View&) override { canvas->calls.push_back("view"); }
     void Print() override {}
     void SetBackFaceCulling(bool on) override { culling.push_back(on); }
     void DrawPixmap(const engine::TextureHandle& t, int x, int y) override {

@@ -41,7 +41,9 @@ public:
         hooks.push_back("OnMenuCommand " + std::to_string(item) + (shown ? " shown" : ""));
     }
 
+    using AppBase::GetEngine;
     using AppBase::GetRegistry;
+    using AppBase::SetView;
 
 private:
     static std::string Point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
