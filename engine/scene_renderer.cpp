@@ -31,14 +31,21 @@ const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
-uniform mat4 clipFromModel;
-uniform mat3 worldFromModel;
+layout(location = 3) in vec3 axisX;
+layout(location = 4) in vec3 axisY;
+layout(location = 5) in vec3 axisZ;
+layout(location = 6) in vec3 origin;
+layout(location = 7) in vec3 tint;
+uniform mat4 clipFromWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vTint;
 void main() {
-    gl_Position = clipFromModel * vec4(position, 1.0);
-    vNormal = worldFromModel * normal;
+    mat3 rotation = mat3(axisX, axisY, axisZ);
+    gl_Position = clipFromWorld * vec4(rotation * position + origin, 1.0);
+    vNormal = rotation * normal;
     vUv = uv;
+    vTint = tint;
 }
 )";
 
@@ -46,8 +53,8 @@ void main() {
 const char* const kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
+in vec3 vTint;
 uniform sampler2D picture;
-uniform vec3 colour;
 uniform vec3 light;
 uniform float opaque;
 out vec4 fragment;
@@ -55,7 +62,7 @@ void main() {
     vec4 texel = texture(picture, vUv);
     float facing = length(vNormal) > 0.0 ? abs(dot(normalize(vNormal), light)) : 1.0;
     float shade = 0.45 + 0.55 * facing;
-    fragment = vec4(texel.rgb * colour * shade, max(texel.a, opaque));
+    fragment = vec4(texel.rgb * vTint * shade, max(texel.a, opaque));
 }
 )";
 
@@ -88,12 +95,6 @@ GLuint Link(GLuint vertex, GLuint fragment) {
     return program;
 }
 
-glm::mat4 Placement(const Transform& t) {
-    glm::mat4 m(t.GetRotation());
-    m[3] = glm::vec4(t.GetOrigin(), 1.0f);
-    return m;
-}
-
 // Camera space to clip space, so that the picture follows the camera's own perspective.
 glm::mat4 Projection(const Camera& camera) {
     const float f = camera.GetFocalLength();
@@ -104,6 +105,13 @@ glm::mat4 Projection(const Camera& camera) {
     p[2][3] = 1.0f;
     p[3][2] = -2.0f * kFar * kNear / (kFar - kNear);
     return p;
+}
+
+glm::mat4 WorldToCamera(const Camera& camera) {
+    const Mat3 inverse = glm::transpose(camera.GetTransform().GetRotation());
+    glm::mat4 m(inverse);
+    m[3] = glm::vec4(-(inverse * camera.GetPosition()), 1.0f);
+    return m;
 }
 
 struct GpuGeometry {
@@ -119,33 +127,65 @@ struct GpuTexture {
     GLuint id = 0; // 0 when the picture cannot be a texture: drawn white
 };
 
+// One mesh's placement and colour, as the vertex shader reads them per instance.
+struct Instance {
+    Vec3 axis_x, axis_y, axis_z, origin, tint;
+};
+constexpr int kInstanceFloats = sizeof(Instance) / sizeof(float);
+static_assert(sizeof(Instance) == 15 * sizeof(float));
+
+// Everything drawn in one call: the same triangles with the same texture.
+struct BatchKey {
+    const Geometry* geometry;
+    std::uint32_t first;
+    std::uint32_t count;
+    GLuint texture;
+    bool clamp;
+    bool transparent;
+    bool operator==(const BatchKey&) const = default;
+};
+
+struct BatchKeyHash {
+    std::size_t operator()(const BatchKey& k) const {
+        std::size_t h = std::hash<const void*>()(k.geometry);
+        for (std::size_t part : {std::size_t(k.first), std::size_t(k.count), std::size_t(k.texture),
+                                 std::size_t(k.clamp) * 2 + std::size_t(k.transparent)})
+            h = h * 1000003u ^ part;
+        return h;
+    }
+};
+
+struct Batch {
+    GLuint vao = 0;
+    std::vector<Instance> instances;
+};
+
 } // namespace
 
 struct SceneRenderer::Impl {
     ~Impl();
     bool Ready();
-    void DrawTree(const Mesh& mesh, const Transform& parent);
-    void DrawMesh(const Mesh& mesh, const Transform& world);
+    void Collect(const Mesh& mesh, const Transform& parent);
     bool InView(const Vec3& world_centre, float radius) const;
     const GpuGeometry& Buffers(const std::shared_ptr<const Geometry>& geometry);
     GLuint Texture(const std::shared_ptr<Material>& material);
+    void DrawBatches(bool transparent);
     void Sweep();
 
     bool tried = false;
     GLuint program = 0;
-    GLint clip_uniform = -1, world_uniform = -1, colour_uniform = -1, light_uniform = -1,
-          picture_uniform = -1, opaque_uniform = -1;
+    GLint clip_uniform = -1, light_uniform = -1, picture_uniform = -1, opaque_uniform = -1;
     GLuint white = 0;
     GLuint repeat_sampler = 0, clamp_sampler = 0;
+    GLuint instance_buffer = 0;
     GLint max_texture_side = 0;
     std::unordered_map<const Geometry*, GpuGeometry> geometries;
     std::unordered_map<const Material*, GpuTexture> textures;
+    // Kept from frame to frame so that their memory is reused; emptied by every frame's draw.
+    std::unordered_map<BatchKey, Batch, BatchKeyHash> batches;
+    std::vector<Instance> upload;
     int frames = 0;
-
-    // Per frame.
-    const Camera* camera = nullptr;
-    glm::mat4 clip_from_world{1.0f};
-    std::vector<std::pair<const Mesh*, Transform>> transparent;
+    const Camera* camera = nullptr; // during a draw
 };
 
 SceneRenderer::Impl::~Impl() {
@@ -156,6 +196,7 @@ SceneRenderer::Impl::~Impl() {
     }
     for (auto& [key, t] : textures)
         glDeleteTextures(1, &t.id);
+    glDeleteBuffers(1, &instance_buffer);
     glDeleteTextures(1, &white);
     glDeleteSamplers(1, &repeat_sampler);
     glDeleteSamplers(1, &clamp_sampler);
@@ -176,9 +217,7 @@ bool SceneRenderer::Impl::Ready() {
     program = Link(vertex, fragment);
     if (program == 0)
         return false;
-    clip_uniform = glGetUniformLocation(program, "clipFromModel");
-    world_uniform = glGetUniformLocation(program, "worldFromModel");
-    colour_uniform = glGetUniformLocation(program, "colour");
+    clip_uniform = glGetUniformLocation(program, "clipFromWorld");
     light_uniform = glGetUniformLocation(program, "light");
     picture_uniform = glGetUniformLocation(program, "picture");
     opaque_uniform = glGetUniformLocation(program, "opaque");
@@ -202,6 +241,7 @@ bool SceneRenderer::Impl::Ready() {
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
+    glGenBuffers(1, &instance_buffer);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_side);
     return true;
 }
@@ -259,6 +299,11 @@ const GpuGeometry& SceneRenderer::Impl::Buffers(const std::shared_ptr<const Geom
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(6 * sizeof(float)));
+    // Attributes 3 to 7 come from the instance buffer, one set per mesh (see DrawBatches).
+    for (GLuint attribute = 3; attribute <= 7; ++attribute) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribDivisor(attribute, 1);
+    }
     return g;
 }
 
@@ -307,43 +352,68 @@ void SceneRenderer::Impl::Sweep() {
             ++it;
         }
     }
+    // Batches of meshes no longer drawn would only hold memory; the keys name freed objects.
+    batches.clear();
 }
 
-void SceneRenderer::Impl::DrawTree(const Mesh& mesh, const Transform& parent) {
+// Sorts the mesh, then its children, into the batches of this frame.
+void SceneRenderer::Impl::Collect(const Mesh& mesh, const Transform& parent) {
     if ((mesh.GetFlags() & kMeshInvisible) != 0)
         return;
-    const Transform world = parent * mesh.GetTransform();
-    if (!InView(world.GetOrigin(), mesh.GetReach()))
+    if (!InView(parent.ThisToOther(mesh.GetPosition()), mesh.GetReach()))
         return;
-    if (mesh.GetGeometry() && mesh.GetGeometry()->GetTriangleCount() > 0) {
-        if (mesh.IsTransparent())
-            transparent.emplace_back(&mesh, world);
-        else
-            DrawMesh(mesh, world);
+    const Transform world = parent * mesh.GetTransform();
+    const auto& geometry = mesh.GetGeometry();
+    if (geometry && geometry->GetTriangleCount() > 0) {
+        const GpuGeometry& buffers = Buffers(geometry);
+        const Mat3& r = world.GetRotation();
+        const Instance instance{r[0], r[1], r[2], world.GetOrigin(), mesh.GetColour()};
+        const TerrainState* terrain = mesh.GetTerrain();
+        const auto& groups = geometry->GetGroups();
+        for (std::size_t k = 0; k < groups.size(); ++k) {
+            if (groups[k].count == 0)
+                continue;
+            const GLuint texture = Texture(terrain ? terrain->GetBlockMaterial(static_cast<int>(k))
+                                                   : mesh.GetMaterial());
+            const BatchKey key{geometry.get(), groups[k].first,    groups[k].count,
+                               texture,        terrain != nullptr, mesh.IsTransparent()};
+            Batch& batch = batches[key];
+            batch.vao = buffers.vao;
+            batch.instances.push_back(instance);
+        }
     }
     for (const auto& child : mesh.GetChildren())
-        DrawTree(*child, world);
+        Collect(*child, world);
 }
 
-void SceneRenderer::Impl::DrawMesh(const Mesh& mesh, const Transform& world) {
-    const GpuGeometry& buffers = Buffers(mesh.GetGeometry());
-    const glm::mat4 clip_from_model = clip_from_world * Placement(world);
-    glUniformMatrix4fv(clip_uniform, 1, GL_FALSE, glm::value_ptr(clip_from_model));
-    glUniformMatrix3fv(world_uniform, 1, GL_FALSE, glm::value_ptr(world.GetRotation()));
-    glUniform3fv(colour_uniform, 1, glm::value_ptr(mesh.GetColour()));
-    glUniform1f(opaque_uniform, mesh.IsTransparent() ? 0.0f : 1.0f);
-    glBindVertexArray(buffers.vao);
-    const TerrainState* terrain = mesh.GetTerrain();
-    glBindSampler(0, terrain ? clamp_sampler : repeat_sampler);
-    const auto& groups = mesh.GetGeometry()->GetGroups();
-    for (std::size_t k = 0; k < groups.size(); ++k) {
-        if (groups[k].count == 0)
+// Draws the batches of one kind, each in one instanced call, and empties them.
+void SceneRenderer::Impl::DrawBatches(bool transparent) {
+    upload.clear();
+    for (const auto& [key, batch] : batches)
+        if (key.transparent == transparent)
+            upload.insert(upload.end(), batch.instances.begin(), batch.instances.end());
+    if (upload.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.size() * sizeof(Instance)),
+                 upload.data(), GL_STREAM_DRAW);
+    glUniform1f(opaque_uniform, transparent ? 0.0f : 1.0f);
+    std::size_t offset = 0;
+    for (auto& [key, batch] : batches) {
+        if (key.transparent != transparent || batch.instances.empty())
             continue;
-        const GLuint texture =
-            Texture(terrain ? terrain->GetBlockMaterial(static_cast<int>(k)) : mesh.GetMaterial());
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(groups[k].count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(groups[k].first * sizeof(std::uint32_t)));
+        glBindVertexArray(batch.vao);
+        for (GLuint a = 0; a < 5; ++a)
+            glVertexAttribPointer(
+                3 + a, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                reinterpret_cast<const void*>((offset * kInstanceFloats + 3 * a) * sizeof(float)));
+        glBindSampler(0, key.clamp ? clamp_sampler : repeat_sampler);
+        glBindTexture(GL_TEXTURE_2D, key.texture);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(key.count), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(key.first * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(batch.instances.size()));
+        offset += batch.instances.size();
+        batch.instances.clear();
     }
 }
 
@@ -365,6 +435,11 @@ void SceneRenderer::Draw(const View& view, int framebuffer_width, int framebuffe
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (const auto& sector = camera.GetSector()) {
+        d.camera = &camera;
+        for (const auto& mesh : sector->GetMeshes())
+            d.Collect(*mesh, Transform());
+        d.camera = nullptr;
+
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDisable(GL_CULL_FACE);
@@ -373,26 +448,17 @@ void SceneRenderer::Draw(const View& view, int framebuffer_width, int framebuffe
         const Vec3 light = glm::normalize(Vec3(0.35f, 1.0f, -0.45f));
         glUniform3fv(d.light_uniform, 1, glm::value_ptr(light));
         glUniform1i(d.picture_uniform, 0);
+        const glm::mat4 clip_from_world = Projection(camera) * WorldToCamera(camera);
+        glUniformMatrix4fv(d.clip_uniform, 1, GL_FALSE, glm::value_ptr(clip_from_world));
         glActiveTexture(GL_TEXTURE0);
-        glm::mat4 world_to_camera(glm::transpose(camera.GetTransform().GetRotation()));
-        world_to_camera[3] = glm::vec4(
-            -(glm::transpose(camera.GetTransform().GetRotation()) * camera.GetPosition()), 1.0f);
-        d.camera = &camera;
-        d.clip_from_world = Projection(camera) * world_to_camera;
-        d.transparent.clear();
-        for (const auto& mesh : sector->GetMeshes())
-            d.DrawTree(*mesh, Transform());
-        if (!d.transparent.empty()) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            for (const auto& [mesh, world] : d.transparent)
-                d.DrawMesh(*mesh, world);
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-        }
-        d.transparent.clear();
-        d.camera = nullptr;
+        d.DrawBatches(false);
+        // Blended meshes last, over everything opaque, without hiding one another.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        d.DrawBatches(true);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glBindSampler(0, 0);
         glBindTexture(GL_TEXTURE_2D, 0);

@@ -165,6 +165,9 @@ TEST_F(ScenePicture, MeshesAreDrawnTintedAndHiddenOnesNot) {
     const engine::MeshFactory cube = fixtures::Cube(4.0f);
     auto tinted = sector->CreateMesh(cube, "tinted", {75, 10, 25});
     tinted->SetColour({1, 0, 1});
+    // The same factory again: its own place and colour.
+    auto twin = sector->CreateMesh(cube, "twin", {25, 10, 25});
+    twin->SetColour({0, 1, 1});
     auto hidden = sector->CreateMesh(cube, "hidden", {25, 10, 75});
     hidden->SetColour({0, 0, 0});
     hidden->SetFlags(engine::kMeshInvisible, engine::kMeshInvisible);
@@ -180,6 +183,10 @@ TEST_F(ScenePicture, MeshesAreDrawnTintedAndHiddenOnesNot) {
     EXPECT_LT(top.g, 40);
     EXPECT_GT(top.b, 150);
     EXPECT_TRUE(Greenish(AtWorld({75, 0, 35}))) << "beside the cube";
+    const Rgb twin_top = AtWorld({25, 14, 25});
+    EXPECT_LT(twin_top.r, 40);
+    EXPECT_GT(twin_top.g, 150);
+    EXPECT_GT(twin_top.b, 150);
     EXPECT_TRUE(Yellowish(AtWorld({25, 14, 75})));
     EXPECT_TRUE(Whitish(AtWorld({75, 14, 75})));
 }
