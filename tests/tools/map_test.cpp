@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/image.h"
+#include "tests/tools/data_set.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json ReadMap() {
+    const auto config = ReadConfig(DataFolderPath() / "tavril3d.cfg");
+    std::ifstream in(DataFolderPath() / config.at("MAP_FILE"));
+    return Json::parse(in, nullptr, false);
+}
+
+bool IsTriple(const Json& j) {
+    return j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() &&
+           j[2].is_number();
+}
+
+bool Loads(const Json& file) {
+    return file.is_string() &&
+           engine::LoadImage((DataFolderPath() / file.get<std::string>()).string()).has_value();
+}
+
+TEST(MapFile, HoldsSkyMaterialsSectorsTerrainAndACamera) {
+    const Json map = ReadMap();
+    ASSERT_TRUE(map.is_object());
+    ASSERT_TRUE(map["sky"].is_array() && map["sky"].size() == 3);
+    for (const Json& c : map["sky"])
+        EXPECT_TRUE(c.is_number_integer() && c.get<int>() >= 0 && c.get<int>() <= 255);
+
+    std::set<std::string> materials, sectors;
+    for (const Json& m : map["materials"]) {
+        EXPECT_TRUE(Loads(m["texture"])) << m.dump();
+        materials.insert(m["name"].get<std::string>());
+    }
+    for (const Json& s : map["sectors"])
+        sectors.insert(s["name"].get<std::string>());
+
+    const Json& terrain = map["terrain"];
+    EXPECT_EQ(terrain["name"], "terrain");
+    EXPECT_TRUE(sectors.contains(terrain["sector"].get<std::string>()));
+    EXPECT_TRUE(materials.contains(terrain["material"].get<std::string>()));
+    EXPECT_TRUE(Loads(terrain["heightmap"]));
+    EXPECT_EQ(terrain["topleft"], Json::array({0, 0, 0}));
+    ASSERT_TRUE(IsTriple(terrain["scale"]));
+    ASSERT_TRUE(terrain["blocks"].is_array() && terrain["blocks"].size() == 2);
+    // The world is 400 along x and exactly 800 along z, since wire positions scale by it.
+    EXPECT_DOUBLE_EQ(terrain["scale"][0].get<double>() * terrain["blocks"][0].get<int>(), 400);
+    EXPECT_DOUBLE_EQ(terrain["scale"][2].get<double>() * terrain["blocks"][1].get<int>(), 800);
+    EXPECT_DOUBLE_EQ(terrain["scale"][1].get<double>(), 0.15);
+
+    // Models are made in the sector of the first camera, which must be the terrain's.
+    ASSERT_TRUE(map["cameras"].is_array() && !map["cameras"].empty());
+    const Json& camera = map["cameras"][0];
+    EXPECT_EQ(camera["sector"], terrain["sector"]);
+    EXPECT_TRUE(IsTriple(camera["position"]) && IsTriple(camera["forward"]) &&
+                IsTriple(camera["up"]));
+}
+
+// The height map as the 3D program reads it: raw heights, bilinear, the picture's columns
+// along x (0 to 400) and rows along z (0 to 800).
+class HeightMap {
+public:
+    HeightMap() {
+        const Json map = ReadMap();
+        image_ = engine::LoadImage(
+            (DataFolderPath() / map["terrain"]["heightmap"].get<std::string>()).string());
+    }
+    bool Loaded() const { return image_.has_value(); }
+    double Raw(double x, double z) const {
+        const double u = std::clamp(x / 400, 0.0, 1.0) * (image_->width - 1);
+        const double v = std::clamp(z / 800, 0.0, 1.0) * (image_->height - 1);
+        const int c = std::min(static_cast<int>(u), image_->width - 2);
+        const int r = std::min(static_cast<int>(v), image_->height - 2);
+        const auto at = [&](int cc, int rr) { return double(image_->Pixel(cc, rr)[0]); };
+        const double fu = u - c, fv = v - r;
+        const double top = at(c, r) + (at(c + 1, r) - at(c, r)) * fu;
+        const double bottom = at(c, r + 1) + (at(c + 1, r + 1) - at(c, r + 1)) * fu;
+        return top + (bottom - top) * fv;
+    }
+
+private:
+    std::optional<engine::Image> image_;
+};
+
+struct Place {
+    const char* name;
+    double x, z;
+    double radius; // land all around, as far as its houses stand
+};
+
+// Settlement centres: the centroids of the town houses (cities and towns), and the villages'
+// single houses.
+constexpr Place kPlaces[] = {
+    {"Purwokerto", 187.9, 461.7, 15},
+    {"Tasikmalaya", 178.7, 561.3, 15},
+    {"Bandung", 254.3, 595.5, 15},
+    {"Jakarta", 345.7, 674.6, 15},
+    {"Genteng", 47.8, 45.0, 14},
+    {"Bondowoso", 125.3, 75.5, 14},
+    {"Lumajang", 95.5, 128.9, 14},
+    {"Jombang", 181.6, 201.6, 14},
+    {"Bojonegoro", 217.9, 227.7, 14},
+    {"Ponorogo", 115.9, 271.3, 14},
+    {"Pati", 271.0, 309.5, 14},
+    {"Purworejo", 161.2, 377.7, 14},
+    {"Kuningan", 241.8, 545.7, 14},
+    {"Robatal", 254.2187, 94.6094, 5},
+    {"Singosari", 135.7438, 165.0649, 5},
+    {"Kepanjen", 75.3907, 180.3907, 5},
+    {"Kalidawir", 91.9431, 223.2441, 5},
+    {"Ngandong", 199.7758, 316.1719, 5},
+    {"Ambarawa", 211.5888, 367.4979, 5},
+    {"Kedongwuni", 252.5432, 443.5839, 5},
+    {"Losarang", 312.7344, 551.9532, 5},
+    {"Cipeundeuy", 311.9457, 619.8747, 5},
+    {"Jampang-kulon", 211.3672, 690.7813, 5},
+    {"Cibadak", 258.0515, 683.558, 5},
+    {"Pandegelang", 331.0528, 721.5611, 5},
+};
+
+TEST(HeightMap, HasLandUnderEverySettlementAndItsHouses) {
+    const HeightMap heights;
+    ASSERT_TRUE(heights.Loaded());
+    for (const Place& p : kPlaces) {
+        EXPECT_GT(heights.Raw(p.x, p.z), 128) << p.name;
+        for (int i = 0; i < 16; ++i) {
+            const double a = i * 3.14159265358979 / 8;
+            EXPECT_GT(heights.Raw(p.x + p.radius * std::cos(a), p.z + p.radius * std::sin(a)), 128)
+                << p.name << " at angle " << i;
+        }
+    }
+}
+
+TEST(HeightMap, IsAnIslandInTheSea) {
+    const HeightMap heights;
+    ASSERT_TRUE(heights.Loaded());
+    for (double t = 0; t <= 1; t += 0.05) {
+        EXPECT_LE(heights.Raw(t * 400, 0), 128) << t;
+        EXPECT_LE(heights.Raw(t * 400, 800), 128) << t;
+        EXPECT_LE(heights.Raw(0, t * 800), 128) << t;
+        EXPECT_LE(heights.Raw(400, t * 800), 128) << t;
+    }
+}
+
+// The 2D map shows the world point z = (1 - mx) × 800, x = (0.5 - mz) × 800 at the map fraction
+// (mx, mz); its sea is the 2D program's background colour. Where the height map is clearly sea
+// the picture must show sea, where it is clearly land it must not, so coastlines agree.
+void ExpectCoastlinesAgree(const engine::Image& picture, int side, int top,
+                           const HeightMap& heights, const std::string& name) {
+    int checked = 0;
+    for (int py = 0; py < picture.height; py += 5)
+        for (int px = 0; px < picture.width; px += 5) {
+            const double mx = (px + 0.5) / side, mz = (py - top + 0.5) / side;
+            const std::uint8_t* p = picture.Pixel(px, py);
+            const bool sea = p[0] == 75 && p[1] == 96 && p[2] == 142;
+            if (mz < 0 || mz > 0.5) {
+                EXPECT_TRUE(sea) << name << " at " << px << "," << py;
+                continue;
+            }
+            const double raw = heights.Raw((0.5 - mz) * 800, (1 - mx) * 800);
+            if (raw < 127.5) {
+                EXPECT_TRUE(sea) << name << " at " << px << "," << py << " raw " << raw;
+            } else if (raw > 129.5) {
+                EXPECT_FALSE(sea) << name << " at " << px << "," << py << " raw " << raw;
+            }
+            ++checked;
+        }
+    EXPECT_GT(checked, 1000) << name;
+}
+
+TEST(MapPictures, ShowTheCoastlinesOfTheHeightMap) {
+    const HeightMap heights;
+    ASSERT_TRUE(heights.Loaded());
+    const auto config2d = ReadConfig(DataFolderPath() / "tavril2d.cfg");
+    const auto config3d = ReadConfig(DataFolderPath() / "tavril3d.cfg");
+    for (const int w : {640, 800, 1024}) {
+        for (int zoom = 1; zoom <= 3; ++zoom) {
+            const std::string key =
+                "SPRITE_MAP_" + std::to_string(w) + "_" + std::to_string(zoom) + "x";
+            const auto picture = engine::LoadImage((DataFolderPath() / config2d.at(key)).string());
+            ASSERT_TRUE(picture) << key;
+            ExpectCoastlinesAgree(*picture, w * zoom, 0, heights, key);
+        }
+        // The 3D map mode's picture: the 1x map where the 2D program first shows it.
+        const std::string key = "SPRITE_MAP_" + std::to_string(w);
+        const auto screen = engine::LoadImage((DataFolderPath() / config3d.at(key)).string());
+        ASSERT_TRUE(screen) << key;
+        ExpectCoastlinesAgree(*screen, w, w / 8, heights, key);
+    }
+}
+
+} // namespace
