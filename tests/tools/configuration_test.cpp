@@ -5,7 +5,9 @@
 #include <set>
 #include <strings.h>
 
+#include "engine/font.h"
 #include "engine/image.h"
+#include "engine/mesh_factory.h"
 #include "tests/tools/data_set.h"
 #include "tests/tools/key_index.h"
 
@@ -30,7 +32,7 @@ std::string CheckFile(ValueKind kind, const std::string& value) {
         return "missing file '" + value + "'";
     switch (kind) {
     case ValueKind::Font:
-        return ReadFont(file, 10) ? "" : "not a font";
+        return engine::FontServer().LoadFont(file.string(), 10) ? "" : "not a font";
     case ValueKind::Sprite:
     case ValueKind::Texture:
         return engine::LoadImage(file.string()) ? "" : "not a picture";
@@ -40,7 +42,9 @@ std::string CheckFile(ValueKind kind, const std::string& value) {
             return obj.error;
         if (obj.triangles == 0 || !obj.allFacesTriangles)
             return "not a triangle mesh";
-        return obj.everyCornerTextured ? "" : "corners without texture coordinates";
+        if (!obj.everyCornerTextured)
+            return "corners without texture coordinates";
+        return engine::LoadMeshFactory(file.string()) ? "" : "refused by the engine's loader";
     }
     default:
         return "not a file key";

@@ -1,8 +1,5 @@
 #include "tests/tools/data_set.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <fstream>
 #include <tiny_obj_loader.h>
@@ -51,33 +48,4 @@ ObjSummary ReadObj(const std::filesystem::path& file) {
             summary.everyCornerTextured = summary.everyCornerTextured && index.texcoord_index >= 0;
     }
     return summary;
-}
-
-int FontMetrics::Width(const std::string& text) const {
-    int width = 0;
-    for (const char c : text) {
-        const auto it = advances.find(c);
-        width += it == advances.end() ? 0 : it->second;
-    }
-    return width;
-}
-
-std::optional<FontMetrics> ReadFont(const std::filesystem::path& file, int pixelSize) {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return std::nullopt;
-    std::optional<FontMetrics> metrics;
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
-        if (FT_Set_Pixel_Sizes(face, 0, pixelSize) == 0) {
-            metrics.emplace();
-            metrics->lineHeight = static_cast<int>(face->size->metrics.height >> 6);
-            for (char c = ' '; c <= '~'; ++c)
-                if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_DEFAULT) == 0)
-                    metrics->advances[c] = static_cast<int>(face->glyph->advance.x >> 6);
-        }
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
-    return metrics;
 }

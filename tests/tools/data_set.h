@@ -3,7 +3,6 @@
 #include <array>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 
 // Reading the data set that the build wrote, for the tests.
@@ -23,12 +22,3 @@ struct ObjSummary {
     std::array<float, 3> low{}, high{}; // bounds of the vertices
 };
 ObjSummary ReadObj(const std::filesystem::path& file);
-
-// Line height and text width in pixels of a TrueType file at a pixel size; nothing when the
-// file does not parse as a font.
-struct FontMetrics {
-    int lineHeight = 0;
-    int Width(const std::string& text) const;
-    std::map<char, int> advances; // of the printable ASCII characters
-};
-std::optional<FontMetrics> ReadFont(const std::filesystem::path& file, int pixelSize);

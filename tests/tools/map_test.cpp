@@ -5,6 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/image.h"
+#include "engine/map_loader.h"
+#include "engine/mesh.h"
+#include "engine/scene.h"
+#include "engine/sector.h"
+#include "engine/terrain.h"
 #include "tests/tools/data_set.h"
 
 namespace {
@@ -63,31 +68,55 @@ TEST(MapFile, HoldsSkyMaterialsSectorsTerrainAndACamera) {
                 IsTriple(camera["up"]));
 }
 
-// The height map as the 3D program reads it: raw heights, bilinear, the picture's columns
-// along x (0 to 400) and rows along z (0 to 800).
-class HeightMap {
+// The map as the 3D program loads it: through the engine's map loader, in the data folder
+// (the map's paths are relative to the working directory).
+class LoadedMap {
 public:
-    HeightMap() {
-        const Json map = ReadMap();
-        image_ = engine::LoadImage(
-            (DataFolderPath() / map["terrain"]["heightmap"].get<std::string>()).string());
+    static const LoadedMap& Get() {
+        static const LoadedMap map;
+        return map;
     }
-    bool Loaded() const { return image_.has_value(); }
+
+    bool Loaded() const { return terrain_ != nullptr; }
+    const std::string& Error() const { return error_; }
+    const engine::Scene& Scene() const { return scene_; }
+    // The raw height under a world point, from the terrain's own height function.
     double Raw(double x, double z) const {
-        const double u = std::clamp(x / 400, 0.0, 1.0) * (image_->width - 1);
-        const double v = std::clamp(z / 800, 0.0, 1.0) * (image_->height - 1);
-        const int c = std::min(static_cast<int>(u), image_->width - 2);
-        const int r = std::min(static_cast<int>(v), image_->height - 2);
-        const auto at = [&](int cc, int rr) { return double(image_->Pixel(cc, rr)[0]); };
-        const double fu = u - c, fv = v - r;
-        const double top = at(c, r) + (at(c + 1, r) - at(c, r)) * fu;
-        const double bottom = at(c, r + 1) + (at(c + 1, r + 1) - at(c, r + 1)) * fu;
-        return top + (bottom - top) * fv;
+        const engine::Vec3& scale = terrain_->GetScale();
+        return terrain_->GetHeightFunction()->GetHeight(
+            static_cast<float>(x / (scale.x * terrain_->GetBlocksX())),
+            static_cast<float>(z / (scale.z * terrain_->GetBlocksZ())));
     }
 
 private:
-    std::optional<engine::Image> image_;
+    LoadedMap() {
+        const auto config = ReadConfig(DataFolderPath() / "tavril3d.cfg");
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(DataFolderPath());
+        const bool loaded = engine::LoadMap(scene_, config.at("MAP_FILE"), error_);
+        std::filesystem::current_path(before);
+        if (!loaded)
+            return;
+        for (const auto& sector : scene_.GetSectors())
+            if (const auto mesh = sector->FindMesh("terrain"))
+                terrain_ = mesh->GetTerrain();
+        if (!terrain_)
+            error_ = "no terrain mesh";
+    }
+
+    engine::Scene scene_;
+    std::string error_;
+    const engine::TerrainState* terrain_ = nullptr;
 };
+
+TEST(MapFile, LoadsIntoTheEngineWithItsTerrainAndCamera) {
+    const LoadedMap& map = LoadedMap::Get();
+    ASSERT_TRUE(map.Loaded()) << map.Error();
+    ASSERT_FALSE(map.Scene().GetCameraPositions().empty());
+    const auto sector = map.Scene().FindSector(map.Scene().GetCameraPositions()[0].sector);
+    ASSERT_TRUE(sector);
+    EXPECT_TRUE(sector->FindMesh("terrain"));
+}
 
 struct Place {
     const char* name;
@@ -126,8 +155,8 @@ constexpr Place kPlaces[] = {
 };
 
 TEST(HeightMap, HasLandUnderEverySettlementAndItsHouses) {
-    const HeightMap heights;
-    ASSERT_TRUE(heights.Loaded());
+    const LoadedMap& heights = LoadedMap::Get();
+    ASSERT_TRUE(heights.Loaded()) << heights.Error();
     for (const Place& p : kPlaces) {
         EXPECT_GT(heights.Raw(p.x, p.z), 128) << p.name;
         for (int i = 0; i < 16; ++i) {
@@ -139,8 +168,8 @@ TEST(HeightMap, HasLandUnderEverySettlementAndItsHouses) {
 }
 
 TEST(HeightMap, IsAnIslandInTheSea) {
-    const HeightMap heights;
-    ASSERT_TRUE(heights.Loaded());
+    const LoadedMap& heights = LoadedMap::Get();
+    ASSERT_TRUE(heights.Loaded()) << heights.Error();
     for (double t = 0; t <= 1; t += 0.05) {
         EXPECT_LE(heights.Raw(t * 400, 0), 128) << t;
         EXPECT_LE(heights.Raw(t * 400, 800), 128) << t;
@@ -153,7 +182,7 @@ TEST(HeightMap, IsAnIslandInTheSea) {
 // (mx, mz); its sea is the 2D program's background colour. Where the height map is clearly sea
 // the picture must show sea, where it is clearly land it must not, so coastlines agree.
 void ExpectCoastlinesAgree(const engine::Image& picture, int side, int top,
-                           const HeightMap& heights, const std::string& name) {
+                           const LoadedMap& heights, const std::string& name) {
     int checked = 0;
     for (int py = 0; py < picture.height; py += 5)
         for (int px = 0; px < picture.width; px += 5) {
@@ -176,8 +205,8 @@ void ExpectCoastlinesAgree(const engine::Image& picture, int side, int top,
 }
 
 TEST(MapPictures, ShowTheCoastlinesOfTheHeightMap) {
-    const HeightMap heights;
-    ASSERT_TRUE(heights.Loaded());
+    const LoadedMap& heights = LoadedMap::Get();
+    ASSERT_TRUE(heights.Loaded()) << heights.Error();
     const auto config2d = ReadConfig(DataFolderPath() / "tavril2d.cfg");
     const auto config3d = ReadConfig(DataFolderPath() / "tavril3d.cfg");
     for (const int w : {640, 800, 1024}) {

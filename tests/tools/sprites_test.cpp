@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/font.h"
 #include "engine/image.h"
 #include "tests/tools/data_set.h"
 
@@ -176,18 +177,19 @@ const char* const kHelpLines[] = {
     "accessibility      S - switch stand-in dots      X / Z - zoom in/out",
 };
 
-// The fonts load at size 10; whether an engine takes that as pixels or as points at 96 dpi
-// (13 pixels), regular and bold share one line height and the help bar, with its border, fits
-// a 1024-pixel screen.
+// Both programs load their fonts at size 10: regular and bold share one line height, and each
+// help bar line, with the window's border of 2 on both sides, fits a 1024-pixel screen.
 TEST(Fonts, ShareOneLineHeightAndFitTheHelpBarOnA1024PixelScreen) {
-    for (const int pixels : {10, 13}) {
+    const engine::FontServer server;
+    for (const auto* config : {&Config3D(), &Config2D()}) {
         const auto regular =
-            ReadFont(DataFolderPath() / Config3D().at("FONT_WINDOW_REGULAR"), pixels);
-        const auto bold = ReadFont(DataFolderPath() / Config3D().at("FONT_WINDOW_BOLD"), pixels);
+            server.LoadFont((DataFolderPath() / config->at("FONT_WINDOW_REGULAR")).string(), 10);
+        const auto bold =
+            server.LoadFont((DataFolderPath() / config->at("FONT_WINDOW_BOLD")).string(), 10);
         ASSERT_TRUE(regular && bold);
-        EXPECT_EQ(regular->lineHeight, bold->lineHeight) << pixels;
+        EXPECT_EQ(regular->GetLineHeight(), bold->GetLineHeight());
         for (const char* line : kHelpLines)
-            EXPECT_LE(regular->Width(line) + 2 * 2, 1024) << pixels << " px: " << line;
+            EXPECT_LE(regular->GetTextWidth(line) + 2 * 2, 1024) << line;
     }
 }
 
