@@ -1,0 +1,245 @@
+#include "protocol/object_table.h"
+
+#include "protocol/agent_messages.h"
+#include "protocol/com_analyzer.h"
+#include "protocol/hosted_agent.h"
+#include "protocol/list_messages.h"
+#include "protocol/log_line.h"
+#include "protocol/message_header.h"
+#include "protocol/object_message_state.h"
+#include "protocol/object_messages.h"
+#include "protocol/text_messages.h"
+#include "protocol/world_services.h"
+#include "shell/app_config.h"
+#include "shell/displayed_object.h"
+#include "shell/globals.h"
+#include "shell/print_error.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// MAX_OBJECT_COUNT as atoi reads it, except that a number too large for an int stays too large
+// instead of wrapping around into range.
+long ReadCapacity() {
+    return std::strtol(g_config->Get("MAX_OBJECT_COUNT"), nullptr, 10);
+}
+
+template <class T> const T& As(const Message& message) {
+    return static_cast<const T&>(message);
+}
+
+} // namespace
+
+ObjectTable::ObjectTable() {
+    const long capacity = ReadCapacity();
+    if (capacity < 0 || capacity > kMaxCapacity) {
+        PrintError("Config parameter \"MAX_OBJECT_COUNT\" out of range!");
+        std::exit(0);
+    }
+    capacity_ = static_cast<int>(capacity);
+
+    // calloc hands out untouched zero pages, so a large table costs memory only where it is
+    // used. Every index is computed in size_t: N × N does not fit in 32 bits at the top of the
+    // range.
+    const std::size_t n = static_cast<std::size_t>(capacity_);
+    const std::size_t pairs = n * n;
+    const auto zeroed = [pairs](auto& matrix) {
+        using T = std::remove_reference_t<decltype(matrix[0])>;
+        if (pairs > 0 && pairs <= SIZE_MAX / sizeof(T))
+            matrix.reset(static_cast<T*>(std::calloc(pairs, sizeof(T))));
+        return pairs == 0 || matrix != nullptr;
+    };
+    bool allocated =
+        zeroed(plainTimers_) && zeroed(colouredTimers_) && zeroed(colours_) && zeroed(visibility_);
+    if (allocated) {
+        try {
+            objects_.assign(n, nullptr);
+            states_.resize(n);
+        } catch (const std::bad_alloc&) {
+            allocated = false;
+        }
+    }
+    if (!allocated) {
+        PrintError("Cannot allocate object table (MAX_OBJECT_COUNT=%d)!", capacity_);
+        std::exit(0);
+    }
+    // Until the first visibility message every pair counts as visible.
+    if (pairs > 0)
+        std::memset(visibility_.get(), 1, pairs);
+}
+
+// The states of all N ids go with the states array, also those made on demand above the highest
+// id in use; the held copies and then the pending messages go with their lists.
+ObjectTable::~ObjectTable() = default;
+
+void ObjectTable::Enqueue(const std::uint8_t* bytes, std::size_t length) {
+    if (length < MessageHeader::kSize)
+        return;
+    std::lock_guard lock(mutex_);
+    if (resetPending_)
+        deferred_.Add(new QueuedMessage(bytes, length));
+    else
+        Dispatch(bytes, length);
+}
+
+void ObjectTable::Dispatch(const std::uint8_t* bytes, std::size_t length) {
+    if (length < MessageHeader::kSize)
+        return;
+    const std::uint8_t type = bytes[0];
+    if (!g_comAnalyzer.IsEnabled(type))
+        return;
+    const std::uint8_t* payload = bytes + MessageHeader::kSize;
+    const std::size_t payloadLength = length - MessageHeader::kSize;
+
+    switch (static_cast<MessageType>(type)) {
+    case MessageType::RESET: {
+        // The payload is not looked at: a frame yields exactly one reset.
+        DecodeResult reset = DecodeReset(payload, payloadLength);
+        resetPending_ = true;
+        g_comAnalyzer.ResetCounters();
+        g_comAnalyzer.CountReceived(type);
+        WriteLogLine(g_logFile, *reset.message);
+        pending_.Add(reset.message.release());
+        return;
+    }
+    case MessageType::VISIBILITY: {
+        DecodeResult visibility = DecodeVisibility(payload, payloadLength);
+        if (!visibility.message)
+            return;
+        g_comAnalyzer.CountReceived(type);
+        WriteLogLine(g_logFile, *visibility.message);
+        pending_.Add(visibility.message.release());
+        return;
+    }
+    default:
+        break;
+    }
+    const Decoder decode = FindDecoder(type);
+    if (!decode) {
+        WriteLogLine(g_logFile, FormatUnknownTypeLine(type));
+        return;
+    }
+    DispatchRecords(type, decode, bytes, length);
+}
+
+void ObjectTable::DispatchRecords(std::uint8_t type, Decoder decode, const std::uint8_t* bytes,
+                                  std::size_t length) {
+    for (std::size_t offset = MessageHeader::kSize; offset < length;) {
+        DecodeResult record = decode(bytes + offset, length - offset);
+        // A malformed record leaves no trusted place where the next one would start.
+        if (record.malformed || record.taken == 0 || record.taken > length - offset)
+            return;
+        offset += record.taken;
+        g_comAnalyzer.CountReceived(type);
+        // A batch record of a type other than 1 and 2 makes no message and has no line.
+        if (!record.message)
+            continue;
+        WriteLogLine(g_logFile, *record.message);
+        Route(std::move(record.message));
+    }
+}
+
+void ObjectTable::DispatchDeferred() {
+    for (QueuedMessage* held = deferred_.Head(); held;
+         held = NodeListOf<QueuedMessage>::NextOf(held))
+        Dispatch(held->GetData(), held->GetLength());
+    deferred_.Clear();
+    resetPending_ = false;
+}
+
+void ObjectTable::Route(std::unique_ptr<Message> message) {
+    const Message& m = *message;
+    switch (m.GetType()) {
+    case MessageType::CREATE:
+    case MessageType::KILL:
+    case MessageType::CONNECTION:
+        pending_.Add(message.release());
+        return;
+    case MessageType::SETPOS_2D:
+        return RouteToState(As<SetPos2DMessage>(m).id, std::move(message));
+    case MessageType::SETPOS_3D:
+        return RouteToState(As<SetPos3DMessage>(m).id, std::move(message));
+    case MessageType::SETINFO:
+        return RouteToState(As<SetInfoMessage>(m).id, std::move(message));
+    case MessageType::SPECIAL:
+        return RouteToState(As<SpecialMessage>(m).id, std::move(message));
+    case MessageType::AGENT_INFO:
+        return RouteAgentInfo(std::move(message));
+    case MessageType::REMOVE_AGENT:
+        return RouteAgentRemoval(std::move(message));
+    case MessageType::SETINFO_FRAME:
+        return RouteToState(As<SetInfoFrameMessage>(m).id, std::move(message));
+    case MessageType::ACTION:
+        return RouteToState(As<ActionMessage>(m).parentId, std::move(message));
+    case MessageType::SETRADIUS:
+        return RouteToState(As<SetRadiusMessage>(m).id, std::move(message));
+    case MessageType::SETCHART:
+        return RouteToState(As<SetChartMessage>(m).id, std::move(message));
+    case MessageType::REMOVECHART:
+        return RouteToState(As<RemoveChartMessage>(m).id, std::move(message));
+    case MessageType::SETPOS_3D_EXT:
+        return RouteToState(As<SetPos3DExtMessage>(m).id, std::move(message));
+    case MessageType::RELATION_INFO_UPDATE:
+        return RouteToState(As<RelationInfoUpdateMessage>(m).containerId, std::move(message));
+    case MessageType::SHOW_REQUEST_IDS:
+        return RouteToState(As<ShowRequestIdsMessage>(m).containerId, std::move(message));
+    case MessageType::SET_BATCH_INFO: {
+        const auto& batch = As<SetBatchInfoMessage>(m);
+        if (batch.batchType == 1)
+            return RouteToState(batch.id, std::move(message));
+        if (batch.batchType == 2)
+            pending_.Add(message.release());
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// An announcement adds the agent when its name is new, and reaches the state of its parent only
+// when the agent is new, has no host yet, or is hosted by another object.
+void ObjectTable::RouteAgentInfo(std::unique_ptr<Message> message) {
+    const auto& info = As<AgentInfoMessage>(*message);
+    const HostedAgent* agent = g_world->FindHostedAgent(info.name);
+    bool forward = true;
+    if (!agent) {
+        DisplayedObject* host = info.parentId < capacity_ ? objects_[info.parentId] : nullptr;
+        g_world->AddHostedAgent(new HostedAgent(info.name, info.type, host));
+    } else if (agent->GetHost()) {
+        forward = agent->GetHost()->GetId() != info.parentId;
+    }
+    if (forward)
+        RouteToState(info.parentId, std::move(message));
+}
+
+// A removal goes to the state of the named agent's host; an unknown or homeless agent has none.
+void ObjectTable::RouteAgentRemoval(std::unique_ptr<Message> message) {
+    const HostedAgent* agent = g_world->FindHostedAgent(As<RemoveAgentMessage>(*message).name);
+    if (agent && agent->GetHost())
+        RouteToState(agent->GetHost()->GetId(), std::move(message));
+}
+
+void ObjectTable::RouteToState(int id, std::unique_ptr<Message> message) {
+    if (id < 0 || id >= capacity_)
+        return;
+    std::unique_ptr<ObjectMessageState>& state = states_[id];
+    if (!state)
+        state = std::make_unique<ObjectMessageState>(nullptr);
+    state->Store(std::move(message));
+}
+
+ObjectMessageState* ObjectTable::GetState(int id) const {
+    return id >= 0 && id < capacity_ ? states_[id].get() : nullptr;
+}
+
+DisplayedObject* ObjectTable::GetObject(int id) const {
+    return id >= 0 && id <= highestId_ ? objects_[id] : nullptr;
+}
+
+std::size_t ObjectTable::PairIndex(int a, int b) const {
+    const auto high = static_cast<std::size_t>(a > b ? a : b);
+    const auto low = static_cast<std::size_t>(a > b ? b : a);
+    return high * static_cast<std::size_t>(capacity_) + low;
+}

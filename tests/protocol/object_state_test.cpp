@@ -1,0 +1,154 @@
+// What an object state keeps of two messages of one kind that arrive between two frames, and
+// what the analyser counts as dropped.
+#include "tests/protocol/frame_decoder.h"
+#include "tests/protocol/world_fixture.h"
+
+#include "protocol/log_line.h"
+#include "protocol/object_message_state.h"
+#include "protocol/table_messages.h"
+
+namespace {
+
+struct StoreCase {
+    const char* name;
+    Frame twoRecords; // a frame of two records of the kind, first then second
+    bool keepsBoth;   // a list kind; otherwise only the second is kept
+    int droppedType;  // the analyser's type whose dropped count rises by 1, or 0
+};
+
+void PrintTo(const StoreCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::vector<StoreCase> kStoreCases = {
+    {"SetPos2D",
+     Writer(MessageType::SETPOS_2D).U16(1).U16(1).U16(1).U8(1).U16(1).U16(2).U16(2).U8(2).Finish(),
+     false, 4},
+    {"SetPos3D",
+     Writer(MessageType::SETPOS_3D)
+         .U16(1)
+         .U16(1)
+         .U16(1)
+         .U16(1)
+         .U8(1)
+         .U8(1)
+         .U8(1)
+         .U16(1)
+         .U16(2)
+         .U16(2)
+         .U16(2)
+         .U8(2)
+         .U8(2)
+         .U8(2)
+         .Finish(),
+     false, 5},
+    {"SetInfo", Writer(MessageType::SETINFO).U16(1).Text("a").U16(1).Text("b").Finish(), false, 6},
+    {"Special",
+     Writer(MessageType::SPECIAL).U16(1).U32(2).U8(2).U8(10).U16(1).U32(2).U8(2).U8(20).Finish(),
+     true, 0},
+    {"AgentInfo",
+     Writer(MessageType::AGENT_INFO)
+         .Text("a")
+         .U8(1)
+         .U16(1)
+         .U16(0)
+         .Text("b")
+         .U8(1)
+         .U16(1)
+         .U16(0)
+         .Finish(),
+     true, 0},
+    {"RemoveAgent", Writer(MessageType::REMOVE_AGENT).Text("a").Text("b").Finish(), true, 0},
+    {"SetInfoFrame", Writer(MessageType::SETINFO_FRAME).U16(1).U8(1).U16(1).U8(2).Finish(), false,
+     0},
+    {"Action", Writer(MessageType::ACTION).Text("a").U16(1).U8(1).Text("b").U16(1).U8(2).Finish(),
+     false, 13},
+    {"SetRadius", Writer(MessageType::SETRADIUS).U16(1).U16(1).U16(1).U16(2).Finish(), false, 14},
+    {"SetChart",
+     Writer(MessageType::SETCHART).U16(1).Text("a").U8(0).U16(1).Text("b").U8(0).Finish(), true, 0},
+    {"RemoveChart", Writer(MessageType::REMOVECHART).U16(1).Text("a").U16(1).Text("b").Finish(),
+     true, 0},
+    {"SetPos3DExt",
+     Writer(MessageType::SETPOS_3D_EXT)
+         .U16(1)
+         .U16(1)
+         .U16(1)
+         .U16(1)
+         .U16(1)
+         .U16(1)
+         .U16(1)
+         .U16(1)
+         .U16(2)
+         .U16(2)
+         .U16(2)
+         .U16(2)
+         .U16(2)
+         .U16(2)
+         .Finish(),
+     false, 18},
+    // Beyond the analyser's 18 types: replaced without a count.
+    {"RelationInfoUpdate",
+     Writer(MessageType::RELATION_INFO_UPDATE)
+         .U16(1)
+         .Text("a")
+         .U8(0)
+         .U16(1)
+         .Text("b")
+         .U8(0)
+         .Finish(),
+     false, 0},
+    {"SetBatchInfo",
+     Writer(MessageType::SET_BATCH_INFO).U8(1).U16(1).Text("a").U8(1).U16(1).Text("b").Finish(),
+     false, 0},
+    {"ShowRequestIds",
+     Writer(MessageType::SHOW_REQUEST_IDS).U16(1).U8(1).Text("a").U16(1).U8(1).Text("b").Finish(),
+     false, 0},
+};
+
+class StoreTest : public WorldTest, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(StoreTest, SlotsKeepTheNewestAndListsKeepAll) {
+    const StoreCase& c = GetParam();
+    DecodedFrame decoded = DecodeFrame(c.twoRecords);
+    ASSERT_EQ(decoded.records.size(), 2u);
+    const std::string first = "1: " + FormatLogLine(*decoded.records[0].message);
+    const std::string second = "1: " + FormatLogLine(*decoded.records[1].message);
+
+    ObjectMessageState state(nullptr);
+    state.Store(std::move(decoded.records[0].message));
+    state.Store(std::move(decoded.records[1].message));
+
+    EXPECT_EQ(ApplyProbe(state, 1), c.keepsBoth ? first + second : second);
+    for (int type = 1; type <= ComAnalyzer::kTypeCount; ++type)
+        EXPECT_EQ(g_comAnalyzer.GetDropped(type), type == c.droppedType ? 1u : 0u) << type;
+    EXPECT_EQ(ApplyProbe(state, 1), "") << "applying empties the state";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StoreTest, ::testing::ValuesIn(kStoreCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using ObjectStateTest = WorldTest;
+
+// Run under the leak checker: what has no place in a state goes at once.
+TEST_F(ObjectStateTest, KindsWithoutAPlaceAreDeletedAtOnce) {
+    ObjectMessageState state(nullptr);
+    state.Store(std::make_unique<CreateMessage>());
+    state.Store(std::make_unique<ResetMessage>());
+    state.Store(nullptr);
+    EXPECT_EQ(ApplyProbe(state, 1), "");
+}
+
+TEST_F(ObjectStateTest, BindingAnObjectHidesIt) {
+    StandInObject object("Car_1", 1);
+    ObjectMessageState state(&object);
+    EXPECT_TRUE(object.hidden);
+    EXPECT_EQ(state.GetObject(), &object);
+
+    StandInObject other("Car_2", 2);
+    state.SetObject(&other);
+    EXPECT_TRUE(other.hidden);
+    state.SetObject(nullptr);
+    EXPECT_EQ(state.GetObject(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "tests/protocol/world_fixture.h"
+
+#include "shell/app_config.h"
+#include "shell/globals.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+std::string g_configPath;
+
+// Sets the analyser back to its state at program start.
+void FreshAnalyzer() {
+    for (int type = 1; type <= ComAnalyzer::kTypeCount; ++type) {
+        const int y = 24 * type;
+        if (!g_comAnalyzer.IsEnabled(type))
+            g_comAnalyzer.OnClick(0, y, 2);
+        if (!g_comAnalyzer.IsGraphed(type))
+            g_comAnalyzer.OnClick(0, y, 1);
+    }
+    g_comAnalyzer.ResetCounters();
+}
+
+} // namespace
+
+void UseConfig(const std::string& text) {
+    DropConfig();
+    g_configPath = (std::filesystem::temp_directory_path() / "tavril-world-XXXXXX").string();
+    const int fd = mkstemp(g_configPath.data());
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(g_configPath, std::ios::binary) << text;
+    g_config = new AppConfig(g_configPath);
+}
+
+void DropConfig() {
+    delete g_config;
+    g_config = nullptr;
+    if (!g_configPath.empty())
+        std::filesystem::remove(g_configPath);
+    g_configPath.clear();
+}
+
+void WorldTest::SetUp() {
+    UseConfig("MAX_OBJECT_COUNT=" + std::to_string(kCapacity) + "\n");
+    g_logFile = std::tmpfile();
+    ASSERT_NE(g_logFile, nullptr);
+    FreshAnalyzer();
+    TakeTranscript();
+    table_ = std::make_unique<ObjectTable>();
+}
+
+void WorldTest::TearDown() {
+    table_.reset();
+    if (g_logFile)
+        std::fclose(g_logFile);
+    g_logFile = nullptr;
+    DropConfig();
+}
+
+void WorldTest::Enqueue(const std::vector<Frame>& frames) {
+    for (const Frame& frame : frames)
+        table_->Enqueue(frame.data(), frame.size());
+}
+
+std::string WorldTest::Process() {
+    table_->ProcessMessages();
+    return TakeTranscript();
+}
+
+// Read from the file descriptor without flushing the stream: what is there has been flushed by
+// the table itself, as every log line must be.
+std::string WorldTest::Log() const {
+    std::string text;
+    char buffer[4096];
+    for (off_t offset = 0;;) {
+        const ssize_t got = pread(fileno(g_logFile), buffer, sizeof buffer, offset);
+        if (got <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        offset += got;
+    }
+    return text;
+}

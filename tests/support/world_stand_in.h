@@ -1,0 +1,54 @@
+#pragma once
+
+// A world without engine or program, for the tests, fuzz targets and benchmarks of the message
+// side: the application's agent list, displayed objects that only remember what was done to
+// them, and processing probes in place of the programs' own per-frame processing.
+//
+// The probes: ObjectTable::ProcessMessages writes a line "table: <log line>" for each pending
+// table message in order, lets the held frames in at a RESET and, at a CREATE, binds a stand-in
+// object to the id; then every object state of the table, with or without object, writes a line
+// "<id>: <log line>" for each message it holds, in the order in which a frame applies the kinds,
+// and drops them. The lines go to the transcript.
+
+#include "protocol/hosted_agent.h"
+#include "protocol/world_services.h"
+#include "shell/displayed_object.h"
+
+#include <string>
+#include <vector>
+
+class ObjectMessageState;
+
+class StandInObject : public DisplayedObject {
+public:
+    using DisplayedObject::DisplayedObject;
+
+    void Hide() override { hidden = true; }
+    glm::vec3 MarkerOrigin() const override { return origin; }
+    std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3& from, float rise) const override;
+    void CountAgentAction(int row, bool running) override;
+
+    bool hidden = false;
+    glm::vec3 origin{0.0f, 0.0f, 0.0f};
+    // MarkerScreenPoint gives (x + origin.x, y + origin.y - rise), nothing while behindCamera.
+    glm::vec2 screen{0.0f, 0.0f};
+    bool behindCamera = false;
+    // Running actions per agent row.
+    std::vector<int> runningActions;
+};
+
+class WorldStandIn : public WorldServices {
+public:
+    HostedAgentList& GetHostedAgents() override { return agents; }
+
+    // Made by the CREATE probe; owned here.
+    StandInObject* MakeObject(const std::string& name, int id);
+
+    HostedAgentList agents;
+    NodeListOf<StandInObject> objects;
+};
+
+// What the processing probes have written since the last call; clears it.
+std::string TakeTranscript();
+// Runs the probe of one state as the state of that id and returns what it wrote.
+std::string ApplyProbe(ObjectMessageState& state, int id);
