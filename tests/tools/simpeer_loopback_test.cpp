@@ -1,0 +1,263 @@
+#include "tools/simpeer/options.h"
+#include "tools/simpeer/runner.h"
+#include "tools/simpeer/scenario.h"
+#include "tools/simpeer/tcp_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace simpeer;
+
+namespace {
+
+Socket BoundLoopback(int type, std::uint16_t& port) {
+    Socket socket(::socket(AF_INET, type, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(socket.Fd(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(getsockname(socket.Fd(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port = ntohs(address.sin_port);
+    return socket;
+}
+
+bool Readable(int fd, int timeoutMs) {
+    pollfd watch{fd, POLLIN, 0};
+    return poll(&watch, 1, timeoutMs) > 0;
+}
+
+// A stand-in for a viewer: answers discovery on a UDP port (ignoring the first request, so
+// that simpeer must ask again), accepts one TCP connection, reads it to its end, and sends a
+// selection back once the first bytes have arrived.
+class TinyViewer {
+public:
+    explicit TinyViewer(bool answer = true) {
+        udp_ = BoundLoopback(SOCK_DGRAM, udpPort_);
+        tcp_ = BoundLoopback(SOCK_STREAM, tcpPort_);
+        EXPECT_EQ(listen(tcp_.Fd(), 1), 0);
+        responder_ = std::thread([this, answer] { Respond(answer); });
+        receiver_ = std::thread([this] { Receive(); });
+    }
+    ~TinyViewer() { Finish(); }
+
+    // Stops both threads; what they saw can be read afterwards.
+    void Finish() {
+        stop_ = true;
+        if (responder_.joinable()) {
+            responder_.join();
+        }
+        if (receiver_.joinable()) {
+            receiver_.join();
+        }
+    }
+
+    std::uint16_t UdpPort() const { return udpPort_; }
+    std::uint16_t TcpPort() const { return tcpPort_; }
+    const std::vector<std::string>& Requests() const { return requests_; }
+    const Bytes& Received() const { return received_; }
+
+private:
+    void Respond(bool answer) {
+        while (!stop_) {
+            if (!Readable(udp_.Fd(), 20)) {
+                continue;
+            }
+            char buffer[4097];
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            ssize_t got = recvfrom(udp_.Fd(), buffer, sizeof buffer, 0,
+                                   reinterpret_cast<sockaddr*>(&from), &length);
+            if (got < 0) {
+                continue;
+            }
+            requests_.emplace_back(buffer, buffer + got);
+            if (answer && requests_.size() >= 2) {
+                const std::string reply = std::to_string(tcpPort_) + std::string(1, '\0');
+                sendto(udp_.Fd(), reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from),
+                       length);
+            }
+        }
+    }
+
+    void Receive() {
+        while (!stop_ && !Readable(tcp_.Fd(), 20)) {
+        }
+        if (stop_) {
+            return;
+        }
+        Socket peer(accept(tcp_.Fd(), nullptr, nullptr));
+        const std::string selection("\x29\x06\x00\x00\x00REQ-1\x00", 11);
+        bool answered = false;
+        while (!stop_) {
+            if (!Readable(peer.Fd(), 20)) {
+                continue;
+            }
+            char buffer[4096];
+            ssize_t got = recv(peer.Fd(), buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                break;
+            }
+            received_.insert(received_.end(), buffer, buffer + got);
+            if (!answered) {
+                answered = true;
+                send(peer.Fd(), selection.data(), selection.size(), MSG_NOSIGNAL);
+            }
+        }
+    }
+
+    Socket udp_;
+    Socket tcp_;
+    std::uint16_t udpPort_ = 0;
+    std::uint16_t tcpPort_ = 0;
+    std::atomic<bool> stop_{false};
+    std::vector<std::string> requests_;
+    Bytes received_;
+    std::thread responder_;
+    std::thread receiver_;
+};
+
+// A port on which nothing listens (free a moment ago).
+std::uint16_t UnusedPort() {
+    std::uint16_t port = 0;
+    BoundLoopback(SOCK_STREAM, port);
+    return port;
+}
+
+Options Parsed(const std::vector<std::string>& arguments) {
+    auto parsed = ParseOptions(arguments);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        ADD_FAILURE() << *error;
+        return Options{};
+    }
+    return std::get<Options>(parsed);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+struct Stream {
+    Bytes bytes;
+    std::string lines;
+};
+
+Stream StreamOf(Scenario& scenario) {
+    Stream stream;
+    while (auto next = scenario.Next()) {
+        stream.bytes.insert(stream.bytes.end(), next->frame.bytes.begin(), next->frame.bytes.end());
+        for (const std::string& line : next->frame.logLines) {
+            stream.lines += line;
+        }
+    }
+    return stream;
+}
+
+class SimpeerLoopback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("simpeer_loopback_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    int Run(const std::vector<std::string>& arguments) {
+        return simpeer::Run(Parsed(arguments), Console{out_, err_});
+    }
+
+    std::filesystem::path dir_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+};
+
+TEST_F(SimpeerLoopback, DiscoversAViewerAndSendsSmokeByteByByte) {
+    const std::string expect = (dir_ / "expected.log").string();
+    TinyViewer viewer;
+    const int code =
+        Run({"smoke", "--udp-port", std::to_string(viewer.UdpPort()), "--name", "loop", "--retry",
+             "50", "--timeout", "5", "--chunk", "1", "--speed", "0", "--expect", expect});
+    viewer.Finish();
+    EXPECT_EQ(code, EXIT_DONE) << err_.str();
+
+    ASSERT_GE(viewer.Requests().size(), 2u);
+    for (const std::string& request : viewer.Requests()) {
+        EXPECT_EQ(request, std::string("Are you there?loop\0", 19));
+    }
+    FrameListScenario smoke(SmokeFrames());
+    const Stream stream = StreamOf(smoke);
+    EXPECT_EQ(viewer.Received(), stream.bytes);
+    EXPECT_EQ(ReadFile(expect), stream.lines);
+    EXPECT_NE(out_.str().find("Viewer at 127.0.0.1 answered: TCP port " +
+                              std::to_string(viewer.TcpPort()) + ".\n"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("Viewer sent REQUEST_SELECT(NAME=\"REQ-1\")\n"), std::string::npos)
+        << out_.str();
+}
+
+TEST_F(SimpeerLoopback, ConnectsDirectlyAndSendsTheHostileStreamWhole) {
+    TinyViewer viewer(false);
+    const int code = Run({"malformed", "--connect", "127.0.0.1:" + std::to_string(viewer.TcpPort()),
+                          "--speed", "0", "--frames-per-send", "7"});
+    viewer.Finish();
+    EXPECT_EQ(code, EXIT_DONE) << err_.str();
+    EXPECT_TRUE(viewer.Requests().empty());
+    FrameListScenario malformed(MalformedFrames(64 * 1024 * 1024 + 1));
+    EXPECT_EQ(viewer.Received(), StreamOf(malformed).bytes);
+}
+
+TEST_F(SimpeerLoopback, WithoutAViewerItGivesUpAtTheTimeOut) {
+    {
+        TinyViewer silent(false);
+        EXPECT_EQ(Run({"smoke", "--udp-port", std::to_string(silent.UdpPort()), "--retry", "50",
+                       "--timeout", "0.3"}),
+                  EXIT_NO_VIEWER);
+        silent.Finish();
+        EXPECT_GE(silent.Requests().size(), 2u);
+    }
+    EXPECT_NE(err_.str().find("no viewer answered"), std::string::npos) << err_.str();
+    EXPECT_EQ(Run({"smoke", "--connect", "127.0.0.1:" + std::to_string(UnusedPort()), "--retry",
+                   "50", "--timeout", "0.3"}),
+              EXIT_NO_VIEWER);
+}
+
+TEST_F(SimpeerLoopback, TheSinkCountsWhatTheLoadScenarioSends) {
+    const std::uint16_t port = UnusedPort();
+    std::ostringstream sinkOut;
+    std::ostringstream sinkErr;
+    int sinkCode = -1;
+    std::thread sink([&] { sinkCode = RunSink(port, Console{sinkOut, sinkErr}); });
+    const int code =
+        Run({"load", "--connect", "127.0.0.1:" + std::to_string(port), "--objects", "50", "--batch",
+             "20", "--count", "1000", "--rate", "0", "--timeout", "5", "--retry", "20"});
+    sink.join();
+    EXPECT_EQ(code, EXIT_DONE) << err_.str();
+    EXPECT_EQ(sinkCode, 0) << sinkErr.str();
+
+    LoadSettings settings;
+    settings.objects = 50;
+    settings.batch = 20;
+    settings.count = 1000;
+    settings.rate = 0;
+    auto load = MakeLoadScenario(settings);
+    const Bytes bytes = StreamOf(*load).bytes;
+    // RESET, 3 frames of CREATE, 50 frames of positions.
+    const std::string totals =
+        "Sink received " + std::to_string(bytes.size()) + " bytes, 54 frames in ";
+    EXPECT_NE(sinkOut.str().find(totals), std::string::npos) << sinkOut.str();
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "tools/simpeer/frame.h"
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace simpeer {
+
+// A frame and the scenario time at which it is due, in microseconds from the scenario's start.
+struct TimedFrame {
+    std::uint64_t timeUs = 0;
+    Frame frame;
+};
+
+// A source of frames in the order they go out; times never decrease.
+class Scenario {
+public:
+    virtual ~Scenario() = default;
+    // The next frame, or none when the scenario has ended.
+    virtual std::optional<TimedFrame> Next() = 0;
+};
+
+// A scenario that hands out a list made in advance.
+class FrameListScenario : public Scenario {
+public:
+    explicit FrameListScenario(std::vector<TimedFrame> frames) : frames_(std::move(frames)) {}
+    std::optional<TimedFrame> Next() override;
+
+private:
+    std::vector<TimedFrame> frames_;
+    std::size_t next_ = 0;
+};
+
+// Many cars of the load scenario, then their positions at a steady rate.
+struct LoadSettings {
+    unsigned objects = 500;
+    unsigned firstId = 0;
+    double rate = 10000;        // position records per second; 0: no pacing
+    unsigned batch = 100;       // records per frame
+    std::uint64_t count = 0;    // position records in all; 0: no limit
+    double durationSeconds = 0; // scenario time; 0: no limit
+    bool logLines = true;       // whether frames carry their expected log lines
+};
+
+// The living world of the logistics scenario.
+struct LogisticsSettings {
+    std::uint64_t seed = 1;
+    unsigned cars = 12;
+    unsigned bandits = 3;
+    double durationSeconds = 0; // scenario time; 0: runs until stopped
+};
+
+std::unique_ptr<Scenario> MakeLoadScenario(const LoadSettings& settings);
+std::unique_ptr<Scenario> MakeLogisticsScenario(const LogisticsSettings& settings);
+
+// Every incoming message type at least once, in a small consistent world.
+std::vector<TimedFrame> SmokeFrames();
+
+// Hostile input; every frame but the last leaves the connection usable. The last frame announces
+// a payload of oversizeLength bytes and sends only a few of them.
+std::vector<TimedFrame> MalformedFrames(std::uint32_t oversizeLength);
+
+// A script that cannot be read; the message names the line.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Frames from a script: one record or raw frame per line (see the help text for the syntax).
+// Throws ScriptError.
+std::vector<TimedFrame> ParseScript(std::istream& script);
+
+// Each text is one run of raw bytes in hex; none has expected log lines. Throws ScriptError.
+std::vector<TimedFrame> HexFrames(const std::vector<std::string>& texts);
+
+} // namespace simpeer
