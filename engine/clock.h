@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -18,15 +19,16 @@ public:
     void Advance();
     // The time between the last two advances (0 before the second), in milliseconds.
     Ticks GetElapsedTicks() const { return elapsed_; }
-    // Milliseconds from the clock's creation to its last advance; constant within a frame.
-    Ticks GetCurrentTicks() const { return current_; }
+    // Milliseconds from the clock's creation to its last advance; constant within a frame. Safe
+    // to read from any thread (a recorded message takes its time on the network thread).
+    Ticks GetCurrentTicks() const { return current_.load(std::memory_order_relaxed); }
 
 private:
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point last_;
     bool advanced_ = false;
     Ticks elapsed_ = 0;
-    Ticks current_ = 0;
+    std::atomic<Ticks> current_ = 0;
 };
 
 // Suspends the calling thread for that many milliseconds (nothing for 0 or less).

@@ -1,6 +1,7 @@
 #include "shell/app_base.h"
 
 #include "engine/startup.h"
+#include "protocol/network_endpoints.h"
 #include "shell/app_config.h"
 #include "shell/globals.h"
 #include "shell/print_error.h"
@@ -40,8 +41,11 @@ void AppBase::Delete(AppBase* app) {
 }
 
 AppBase::~AppBase() {
-    // Releasing the displayed objects, stopping the network threads and deleting the following
-    // camera come first here once they exist.
+    // Releasing the displayed objects comes first here once they exist. Both network threads
+    // stop before anything they use is destroyed.
+    if (network_)
+        network_->Stop();
+    // Deleting the following camera comes here with the cameras.
     ClosePopupMenu();
     // Then the recorder is deleted; the members go in the reverse order of their declaration.
     if (g_app == this)
@@ -106,11 +110,32 @@ bool AppBase::InitEngine() {
     return true;
 }
 
+void AppBase::StartNetwork(MessageSink& sink, int udpPort, int firstTcpPort) {
+    network_ = std::make_unique<NetworkEndpoints>(sink, ScenarioNameFrom(*g_config));
+    switch (network_->StartNetwork(udpPort, firstTcpPort)) {
+    case NetworkEndpoints::StartResult::Started:
+        break;
+    case NetworkEndpoints::StartResult::NoFreeTcpPort:
+        network_.reset();
+        break;
+    case NetworkEndpoints::StartResult::UdpPortUnavailable:
+        std::exit(0);
+    }
+}
+
+TcpServer* AppBase::GetTcpServer() {
+    return network_ ? &network_->GetTcpServer() : nullptr;
+}
+
+std::int64_t AppBase::GetTicks() const {
+    return vc_->GetCurrentTicks();
+}
+
 void AppBase::Run() {
     // The colour palette is made first here once it exists.
     g3d_->SetBackFaceCulling(false);
     if (!LoadResources())
         return;
-    // The network starts here when USE_NETWORK says so, once the endpoints exist.
+    // The network starts here, with the object table as its sink, when USE_NETWORK says so.
     engine::DefaultRunLoop(*registry_);
 }

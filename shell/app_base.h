@@ -13,6 +13,7 @@
 #include "engine/texture.h"
 #include "engine/transform.h"
 #include "engine/view.h"
+#include "protocol/tick_source.h"
 #include "shell/font_entry.h"
 #include "shell/material_entry.h"
 #include "shell/mesh_factory_entry.h"
@@ -24,7 +25,10 @@
 #include <string>
 #include <string_view>
 
+class MessageSink;
+class NetworkEndpoints;
 class PopupMenu;
+class TcpServer;
 
 // The command that hides the popup menu; item n of the menu sends kPopupMenuCommand + n.
 constexpr std::uint32_t kPopupMenuCommand = 66666;
@@ -32,7 +36,7 @@ constexpr std::uint32_t kPopupMenuCommand = 66666;
 // The application object of both programs: it starts the engine, owns the engine's interfaces,
 // the resource caches and the popup menu, runs the frame and offers the drawing operations. The
 // concrete application implements the nine hooks. One per process, reached through g_app.
-class AppBase : public engine::Application {
+class AppBase : public engine::Application, public TickSource {
 public:
     // Builds the members, sets g_app, starts the engine and reads FPS and APPLICATION_TITLE. Any
     // failure prints its line (or none) and ends the program with exit code 0.
@@ -67,6 +71,17 @@ public:
     virtual void OnMouseUp(int x, int y, int button) = 0;
     virtual void OnMouseMove(int x, int y) = 0;
     virtual void OnMenuCommand(int item) = 0;
+
+    // Starts the network: the TCP receiver on the first port from firstTcpPort upward that can be
+    // listened on, handing every frame from the peer to the sink, and the UDP responder on
+    // udpPort. No free TCP port: its line is printed and the program runs on without network. A
+    // UDP port that cannot be bound ends the program with exit code 0 and no line. A network
+    // thread that needs the program to end asks for it; the next frame then broadcasts quit.
+    void StartNetwork(MessageSink& sink, int udpPort, int firstTcpPort);
+    // The TCP server that selection messages go out through; null while there is no network.
+    TcpServer* GetTcpServer();
+    // The virtual clock's current ticks in milliseconds; safe from any thread.
+    std::int64_t GetTicks() const override;
 
     int GetFPS() const { return fps_; }
     int GetScreenWidth() const { return screenWidth_; }
@@ -167,8 +182,9 @@ private:
     engine::TextureManager* textureManager_ = nullptr;
     bool draw3D_ = true;
     bool drawOverlay_ = true;
-    // The TCP server, UDP socket, their two threads and the object table come here with the
-    // network and the world state; then the current sector.
+    // The TCP server, the UDP socket and their two threads, made by StartNetwork.
+    std::unique_ptr<NetworkEndpoints> network_;
+    // The object table comes here with the world state; then the current sector.
     std::unique_ptr<engine::View> view_;
     // The camera positions and the following camera come here with the map and the cameras.
     int fps_ = 0;

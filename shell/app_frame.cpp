@@ -2,7 +2,9 @@
 #include "shell/app_base.h"
 #include "shell/frame_limiter.h"
 
+#include "engine/event_queue.h"
 #include "engine/menu.h"
+#include "protocol/network_endpoints.h"
 
 namespace {
 
@@ -61,6 +63,12 @@ bool AppBase::HandleEvent(engine::Event& event) {
 }
 
 void AppBase::Idle() {
+    // A network thread never ends the program itself: it asks, and the program leaves through
+    // the quit broadcast and its normal tear-down.
+    if (network_ && network_->QuitRequested()) {
+        if (const auto queue = registry_->Query<engine::EventQueue>())
+            queue->Broadcast(engine::kCommandQuit);
+    }
     // The replay pump and the object table's message processing run first here once they exist;
     // then, while the 3D view is on, the camera and the levels of detail; then the action markers.
     UpdateFrame();

@@ -2,6 +2,7 @@
 
 #include "protocol/message_sink.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string_view>
@@ -33,9 +34,11 @@ private:
 // A whole frame: the type byte, the payload length and the payload.
 inline Bytes MakeFrame(std::uint8_t type, const Bytes& payload) {
     const auto n = static_cast<std::uint32_t>(payload.size());
-    Bytes frame{type, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
+    Bytes frame(5 + payload.size());
+    frame[0] = type;
+    for (int i = 0; i < 4; ++i)
+        frame[1 + i] = static_cast<std::uint8_t>(n >> (8 * i));
+    std::copy(payload.begin(), payload.end(), frame.begin() + 5);
     return frame;
 }
 

@@ -1,0 +1,98 @@
+#include "tests/protocol/console_capture.h"
+#include "tests/protocol/loopback.h"
+#include "tests/shell/app_fixture.h"
+
+#include "engine/event_queue.h"
+#include "protocol/discovery.h"
+#include "protocol/tcp_server.h"
+
+#include <future>
+
+namespace {
+
+const Bytes kRequest = ToBytes(std::string("Are you there?island") + '\0');
+
+class AppNetwork : public AppFixture {
+protected:
+    void StartApp(const std::string& scenario = "SCENARIO_NAME=island\n") {
+        Start("FPS=1000\nAPPLICATION_TITLE=Test\n" + scenario);
+        Make();
+    }
+    bool Shutdown() { return g_environment->Query<engine::EventQueue>()->IsShutdown(); }
+
+    CollectingSink sink;
+    const int tcpPort = FreePorts(3);
+    const int udpPort = tcpPort + 2;
+    UdpClient client;
+};
+
+TEST_F(AppNetwork, PeerFoundByDiscoveryFeedsTheSink) {
+    StartApp();
+    EXPECT_EQ(g_app->GetTcpServer(), nullptr);
+    ConsoleCapture console;
+    g_app->StartNetwork(sink, udpPort, tcpPort);
+    ASSERT_NE(g_app->GetTcpServer(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return console.Count("UDP ready.\n") == 1; }));
+
+    ASSERT_TRUE(client.Send(udpPort, kRequest));
+    const std::optional<Bytes> reply = client.Receive();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(*reply, ToBytes(DiscoveryReply(tcpPort)));
+
+    SocketHandle peer = Connect(tcpPort);
+    const Bytes frame = MakeFrame(3, {7, 0});
+    ASSERT_TRUE(SendBytes(peer, frame));
+    ASSERT_TRUE(WaitUntil([&] { return sink.Count() == 1; }));
+    EXPECT_EQ(sink.Frames()[0], frame);
+    ASSERT_TRUE(WaitUntil([&] { return g_app->GetTcpServer()->IsConnected(); }));
+
+    // Deleting the application stops both threads, the receiver in the middle of a read.
+    auto deleted = std::async(std::launch::async, [] {
+        AppBase::Delete(g_app);
+        g_app = nullptr;
+    });
+    ASSERT_EQ(deleted.wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(ClosedByPeer(peer));
+}
+
+TEST_F(AppNetwork, MissingScenarioNameEndsTheRunLoopThroughQuit) {
+    StartApp("");
+    ConsoleCapture console;
+    g_app->StartNetwork(sink, udpPort, tcpPort);
+    ASSERT_TRUE(WaitUntil([&] { return console.Count("UDP ready.\n") == 1; }));
+    Frame();
+    EXPECT_FALSE(Shutdown());
+
+    ASSERT_TRUE(client.Send(udpPort, kRequest));
+    ASSERT_TRUE(WaitUntil([&] {
+        Frame();
+        return Shutdown();
+    }));
+    EXPECT_EQ(console.Count("\nError: Config parameter \"SCENARIO_NAME\" not found!\n\n"), 1);
+}
+
+TEST_F(AppNetwork, WithoutAFreeTcpPortTheProgramRunsOnWithoutNetwork) {
+    StartApp();
+    SocketHandle last = OccupyTcp(65535);
+    ConsoleCapture console;
+    g_app->StartNetwork(sink, udpPort, 65535);
+    EXPECT_EQ(g_app->GetTcpServer(), nullptr);
+    Frame();
+    EXPECT_FALSE(Shutdown());
+    EXPECT_EQ(console.Text(), "\nError: Cannot find a free TCP port!\n\n");
+}
+
+TEST_F(AppNetwork, TakenUdpPortEndsTheProgramWithoutALine) {
+    StartApp();
+    SocketHandle taken = OccupyUdp(udpPort);
+    EXPECT_EXIT_ZERO_PRINTING(g_app->StartNetwork(sink, udpPort, tcpPort), "^$");
+}
+
+TEST_F(AppNetwork, TicksFollowTheVirtualClock) {
+    StartApp();
+    const auto clock = g_environment->Query<engine::VirtualClock>();
+    clock->Advance();
+    EXPECT_EQ(g_app->GetTicks(), std::int64_t{clock->GetCurrentTicks()});
+}
+
+} // namespace
