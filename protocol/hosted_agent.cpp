@@ -1,7 +1,15 @@
 #include "protocol/hosted_agent.h"
 
+#include "protocol/action_marker.h"
+#include "protocol/world_services.h"
+
 HostedAgent::HostedAgent(std::string_view name, int type, DisplayedObject* host)
     : NamedItem(name), type_(type), host_(host) {
+}
+
+HostedAgent::~HostedAgent() {
+    if (g_world)
+        g_world->GetActionMarkers().RemoveMarkersOf(this);
 }
 
 void HostedAgentList::ForgetHost(const DisplayedObject* host) {

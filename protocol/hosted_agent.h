@@ -13,6 +13,8 @@ class HostedAgent : public NamedItem {
 public:
     // Row index -1 until the host numbers the agent.
     HostedAgent(std::string_view name, int type, DisplayedObject* host);
+    // Takes the agent's action markers with it, so that no marker outlives its agent.
+    ~HostedAgent() override;
 
     int GetType() const { return type_; }
     DisplayedObject* GetHost() const { return host_; }

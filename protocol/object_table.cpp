@@ -6,6 +6,7 @@
 #include "protocol/list_messages.h"
 #include "protocol/log_line.h"
 #include "protocol/message_header.h"
+#include "protocol/message_recorder.h"
 #include "protocol/object_message_state.h"
 #include "protocol/object_messages.h"
 #include "protocol/text_messages.h"
@@ -78,6 +79,12 @@ void ObjectTable::Enqueue(const std::uint8_t* bytes, std::size_t length) {
     if (length < MessageHeader::kSize)
         return;
     std::lock_guard lock(mutex_);
+    if (!recorderKnown_) {
+        recorder_ = g_world ? g_world->GetRecorder() : nullptr;
+        recorderKnown_ = true;
+    }
+    if (recorder_ && recorder_->IsRecording())
+        recorder_->WriteRecord(bytes, length);
     if (resetPending_)
         deferred_.Add(new QueuedMessage(bytes, length));
     else

@@ -2,6 +2,7 @@
 
 #include "protocol/message_codec.h"
 #include "protocol/message_processor.h"
+#include "protocol/message_sink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class DisplayedObject;
+class MessageRecorder;
 class ObjectMessageState;
 
 // The copy of a whole frame (header included) that arrived while a reset was pending.
@@ -29,7 +31,7 @@ private:
 // displayed object and its pending messages, the connection and visibility matrices, the table
 // messages that wait for the next frame, and the one lock that guards all of it between the
 // network thread and the main thread.
-class ObjectTable : public MessageProcessor, public MessageCodec {
+class ObjectTable : public MessageProcessor, public MessageCodec, public MessageSink {
 public:
     // Ids are 16 bits, so no record can name an id at or above this.
     static constexpr int kMaxCapacity = 65536;
@@ -41,10 +43,11 @@ public:
     ~ObjectTable() override;
 
     // Takes one whole frame (type byte on, total length = payload length + 5) from the network
-    // thread, a replay or the replay start: under the lock, holds a copy back while a reset is
-    // pending, dispatches it otherwise. A frame shorter than its header is dropped. The bytes
-    // are not used after the call.
-    void Enqueue(const std::uint8_t* bytes, std::size_t length);
+    // thread, a replay or the replay start. Under the lock: writes it to the recording when one
+    // runs (whatever its type, before any filter or hold-back), then holds a copy back while a
+    // reset is pending and dispatches it otherwise. A frame shorter than its header is dropped
+    // unrecorded. The bytes are not used after the call.
+    void Enqueue(const std::uint8_t* bytes, std::size_t length) override;
     // Filters, decodes, counts, logs and routes the records of a whole frame. A malformed record
     // ends the frame: the records before it stay routed, counted and logged. The caller holds
     // the lock.
@@ -101,6 +104,9 @@ private:
     void RouteToState(int id, std::unique_ptr<Message> message);
 
     std::mutex mutex_;
+    // The application's recorder, asked for at the first frame.
+    MessageRecorder* recorder_ = nullptr;
+    bool recorderKnown_ = false;
     NodeListOf<Message> pending_;
     NodeListOf<QueuedMessage> deferred_;
     int capacity_ = 0;

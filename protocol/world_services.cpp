@@ -1,5 +1,6 @@
 #include "protocol/world_services.h"
 
+#include "protocol/action_marker.h"
 #include "protocol/hosted_agent.h"
 
 WorldServices* g_world = nullptr;
@@ -19,4 +20,9 @@ HostedAgent* WorldServices::FindHostedAgent(std::string_view name) {
 
 void WorldServices::AddHostedAgent(HostedAgent* agent) {
     GetHostedAgents().Add(agent);
+}
+
+void WorldServices::ForgetObject(const DisplayedObject* object) {
+    GetHostedAgents().ForgetHost(object);
+    GetActionMarkers().RemoveMarkersOn(object);
 }

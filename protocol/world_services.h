@@ -2,13 +2,16 @@
 
 #include <string_view>
 
+class ActionMarkerList;
+class DisplayedObject;
 class HostedAgent;
 class HostedAgentList;
+class MessageRecorder;
 
-// What the world state (the object table, the hosted agents) needs of the application object
-// that holds it. The application provides it; tests provide a small stand-in, so the world state
-// can be exercised without an engine. The one instance registers itself as g_world for as long
-// as it exists.
+// What the world state (the object table, the hosted agents, the action markers) needs of the
+// application object that holds it. The application provides it; tests provide a small
+// stand-in, so the world state can be exercised without an engine. The one instance registers
+// itself as g_world for as long as it exists.
 class WorldServices {
 public:
     WorldServices();
@@ -18,11 +21,21 @@ public:
 
     // Every agent by name; owns them.
     virtual HostedAgentList& GetHostedAgents() = 0;
+    // Every rising action icon; owns them.
+    virtual ActionMarkerList& GetActionMarkers() = 0;
+    // The recorder that the object table writes every received frame to, or null.
+    virtual MessageRecorder* GetRecorder() = 0;
+    // The current target frame rate.
+    virtual int GetFPS() const = 0;
 
     // The first agent of that name, or null.
     HostedAgent* FindHostedAgent(std::string_view name);
     // Appends the agent; the list owns it from now on.
     void AddHostedAgent(HostedAgent* agent);
+
+    // Called by the release of a displayed object before it is deleted: no agent record keeps
+    // it as its host, and every action icon rising from it goes.
+    void ForgetObject(const DisplayedObject* object);
 };
 
 extern WorldServices* g_world;

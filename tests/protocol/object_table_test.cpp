@@ -3,9 +3,13 @@
 #include "tests/protocol/world_fixture.h"
 
 #include "protocol/hosted_agent.h"
+#include "protocol/message_recorder.h"
 #include "protocol/object_message_state.h"
+#include "protocol/recording_reader.h"
+#include "protocol/tick_source.h"
 #include "shell/globals.h"
 
+#include <filesystem>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -145,6 +149,47 @@ TEST_F(ObjectTableTest, ForgettingAHostLetsItsAgentsBeAnnouncedAgain) {
     EXPECT_EQ(world_.agents.Find("Buyer")->GetHost(), nullptr);
     Enqueue(Writer(MessageType::AGENT_INFO).Text("Buyer").U8(3).U16(2).U16(0).Finish());
     EXPECT_EQ(Process(), "2: AGENT_INFO(NAME=\"Buyer\", TYPE=3, PARENT_ID=2);\n");
+}
+
+class StoppedClock : public TickSource {
+public:
+    std::int64_t GetTicks() const override { return 1000; }
+};
+
+TEST_F(ObjectTableTest, EveryWholeFrameIsRecordedBeforeFilterAndHoldBack) {
+    StoppedClock clock;
+    MessageRecorder recorder(clock, table_->GetMutex());
+    world_.recorder = &recorder;
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("tavril-record-" + std::to_string(getpid())))
+            .string();
+    ASSERT_TRUE(recorder.StartRecording(file));
+
+    ToggleEnabled(5);
+    const std::vector<Frame> frames = {
+        SetPos(1, 10),
+        Writer(MessageType::SETPOS_3D).U16(1).U16(1).U16(1).U16(1).U8(1).U8(1).U8(1).Finish(),
+        Reset(),
+        SetPos(2, 20),
+        Frame{99, 1, 0, 0, 0, 7},
+    };
+    Enqueue(frames);
+    Enqueue(Frame{4, 0}); // not a frame: dropped unrecorded
+    recorder.StopRecording();
+
+    std::FILE* recording = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(recording, nullptr);
+    RecordingReader reader(recording);
+    std::vector<std::uint8_t> buffer;
+    std::uint32_t time = 0;
+    std::size_t length = 0;
+    std::vector<Frame> recorded;
+    while (reader.Read(buffer, time, length) == RecordingReader::Result::Record)
+        recorded.emplace_back(buffer.begin(), buffer.begin() + length);
+    std::fclose(recording);
+    std::filesystem::remove(file);
+    EXPECT_EQ(recorded, frames);
+    EXPECT_EQ(Log(), SetPosLine(1, 10) + "RESET();\n");
 }
 
 TEST_F(ObjectTableTest, StartsWithEveryPairVisibleAndNoConnections) {

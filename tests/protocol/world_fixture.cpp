@@ -44,7 +44,9 @@ void DropConfig() {
 }
 
 void WorldTest::SetUp() {
-    UseConfig("MAX_OBJECT_COUNT=" + std::to_string(kCapacity) + "\n");
+    // The marker keys are read once per process, so every test sees the same values.
+    UseConfig("MAX_OBJECT_COUNT=" + std::to_string(kCapacity) +
+              "\nACTION_TIMEOUT=2\nACTION_SPEED_COEF=0.1\n");
     g_logFile = std::tmpfile();
     ASSERT_NE(g_logFile, nullptr);
     FreshAnalyzer();

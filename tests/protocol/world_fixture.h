@@ -24,8 +24,9 @@ void UseConfig(const std::string& text);
 // Drops the program's configuration and removes its file.
 void DropConfig();
 
-// An object table of capacity 8 in a stand-in world, with a fresh log file, a fresh analyser
-// (every type enabled and graphed, every count 0) and no processing transcript.
+// An object table of capacity 8 in a stand-in world at 25 frames per second, with action markers
+// that live 2 seconds and rise by 0.1 per elapsed frame, a fresh log file, a fresh analyser (every
+// type enabled and graphed, every count 0) and no processing transcript.
 class WorldTest : public ::testing::Test {
 protected:
     static constexpr int kCapacity = 8;

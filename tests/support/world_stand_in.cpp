@@ -32,10 +32,13 @@ template <class T> void NoteList(NodeListOf<T>& list) {
 
 } // namespace
 
-std::optional<glm::vec2> StandInObject::MarkerScreenPoint(const glm::vec3& from, float rise) const {
+std::optional<glm::vec2> StandInObject::MarkerScreenPoint(const glm::vec3& origin,
+                                                          float rise) const {
+    askedOrigin = origin;
+    askedRise = rise;
     if (behindCamera)
         return std::nullopt;
-    return glm::vec2(screen.x + from.x, screen.y + from.y - rise);
+    return screenPoint;
 }
 
 void StandInObject::CountAgentAction(int row, bool running) {
@@ -73,9 +76,9 @@ void ObjectTable::ProcessMessages() {
             DispatchDeferred();
         } else if (message->GetType() == MessageType::CREATE) {
             const auto& create = static_cast<const CreateMessage&>(*message);
-            if (create.id >= capacity_)
+            auto* world = dynamic_cast<WorldStandIn*>(g_world);
+            if (!world || create.id >= capacity_)
                 continue;
-            auto* world = static_cast<WorldStandIn*>(g_world);
             StandInObject* object = world->MakeObject(create.name, create.id);
             objects_[create.id] = object;
             highestId_ = std::max<int>(highestId_, create.id);

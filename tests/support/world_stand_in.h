@@ -5,11 +5,13 @@
 // them, and processing probes in place of the programs' own per-frame processing.
 //
 // The probes: ObjectTable::ProcessMessages writes a line "table: <log line>" for each pending
-// table message in order, lets the held frames in at a RESET and, at a CREATE, binds a stand-in
-// object to the id; then every object state of the table, with or without object, writes a line
+// table message in order, lets the held frames in at a RESET and, at a CREATE in a stand-in
+// world, binds a stand-in object to the id; then every object state of the table, with or without
+// object, writes a line
 // "<id>: <log line>" for each message it holds, in the order in which a frame applies the kinds,
 // and drops them. The lines go to the transcript.
 
+#include "protocol/action_marker.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/world_services.h"
 #include "shell/displayed_object.h"
@@ -24,15 +26,17 @@ public:
     using DisplayedObject::DisplayedObject;
 
     void Hide() override { hidden = true; }
-    glm::vec3 MarkerOrigin() const override { return origin; }
-    std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3& from, float rise) const override;
+    glm::vec3 MarkerOrigin() const override { return anchor; }
+    // Remembers what it was asked and gives screenPoint, or nothing while behindCamera.
+    std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3& origin, float rise) const override;
     void CountAgentAction(int row, bool running) override;
 
     bool hidden = false;
-    glm::vec3 origin{0.0f, 0.0f, 0.0f};
-    // MarkerScreenPoint gives (x + origin.x, y + origin.y - rise), nothing while behindCamera.
-    glm::vec2 screen{0.0f, 0.0f};
+    glm::vec3 anchor{0.0f, 0.0f, 0.0f};
+    glm::vec2 screenPoint{0.0f, 0.0f};
     bool behindCamera = false;
+    mutable glm::vec3 askedOrigin{0.0f, 0.0f, 0.0f};
+    mutable float askedRise = -1.0f;
     // Running actions per agent row.
     std::vector<int> runningActions;
 };
@@ -40,12 +44,20 @@ public:
 class WorldStandIn : public WorldServices {
 public:
     HostedAgentList& GetHostedAgents() override { return agents; }
+    ActionMarkerList& GetActionMarkers() override { return markers; }
+    MessageRecorder* GetRecorder() override { return recorder; }
+    int GetFPS() const override { return fps; }
 
     // Made by the CREATE probe; owned here.
     StandInObject* MakeObject(const std::string& name, int id);
 
-    HostedAgentList agents;
+    // In this order, so that the agents go before their markers and the markers before their
+    // hosts.
     NodeListOf<StandInObject> objects;
+    ActionMarkerList markers;
+    HostedAgentList agents;
+    MessageRecorder* recorder = nullptr;
+    int fps = 25;
 };
 
 // What the processing probes have written since the last call; clears it.
