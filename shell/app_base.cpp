@@ -41,11 +41,12 @@ void AppBase::Delete(AppBase* app) {
 }
 
 AppBase::~AppBase() {
-    // Releasing the displayed objects comes first here once they exist. Both network threads
-    // stop before anything they use is destroyed.
+    // The displayed objects go first, while everything they take their models out of exists.
+    objects_.Clear();
+    // Both network threads stop before anything they use is destroyed.
     if (network_)
         network_->Stop();
-    // Deleting the following camera comes here with the cameras.
+    followCamera_.reset();
     ClosePopupMenu();
     // Then the recorder is deleted; the members go in the reverse order of their declaration.
     if (g_app == this)

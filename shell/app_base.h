@@ -10,13 +10,18 @@
 #include "engine/loader.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/terrain.h"
 #include "engine/texture.h"
 #include "engine/transform.h"
 #include "engine/view.h"
 #include "protocol/tick_source.h"
+#include "shell/config_number.h"
+#include "shell/follow_camera.h"
 #include "shell/font_entry.h"
 #include "shell/material_entry.h"
 #include "shell/mesh_factory_entry.h"
+#include "shell/model_node.h"
+#include "shell/model_object.h"
 #include "shell/sprite_entry.h"
 
 #include <cstddef>
@@ -24,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class MessageSink;
 class NetworkEndpoints;
@@ -148,6 +154,52 @@ public:
     void ClosePopupMenu();
     PopupMenu* GetPopupMenu() const { return popupMenu_; }
 
+    // The map and its terrain (app_map.cpp). LoadMap loads the map file into the cleared engine,
+    // makes the full-screen view, puts the following camera on the map's first camera position
+    // and sets up the terrain; each failure prints its line and gives false.
+    bool LoadMap(const std::string& file);
+    // Makes the sector of the map's camera position i current and moves the following camera
+    // there (made on the first call); false when the map has no position i.
+    bool SelectCameraPosition(int index);
+    // Finds the terrain mesh of that name, takes its extents and loads every block's textures
+    // at the three levels; each failure prints its line and gives false.
+    bool InitTerrain(const std::string& name);
+    // Gives the terrain the block materials of the level that the camera's height chooses,
+    // when that level differs from the last one given.
+    void UpdateTerrainLOD();
+    // (x extent, height scale, z extent); (1, 1, 1) until a map is loaded.
+    const engine::Vec3& GetTerrainSize() const { return terrainSize_; }
+    // The terrain's height under a world point (app_terrain.cpp). Off the terrain the point is
+    // taken to the nearest edge; the clamped height is 128 × height scale off the terrain and
+    // where the raw height is below 128. Both are 0 before a map is loaded.
+    double TerrainHeight(double x, double z) const;
+    double TerrainHeightClamped(double x, double z) const;
+    // Half the distance between the terrain samples under a placed model (TERR_CALC_STEP).
+    double GetTerrainStep() { return terrainStep_.Get(); }
+
+    // The sector of the selected camera position, where new models are made; null before a
+    // map is loaded.
+    const std::shared_ptr<engine::Sector>& GetCurrentSector() const { return currentSector_; }
+    // The following camera, made when a map is loaded; null before.
+    FollowCamera* GetFollowCamera() const { return followCamera_.get(); }
+    // 0 static, following or manual camera; 1 circular flyby; 2 scripted flyby (at start).
+    int GetCameraMode() const { return cameraMode_; }
+    void SetCameraMode(int mode) { cameraMode_ = mode; }
+    // One frame of the manual camera, the circular flyby and the scripted flyby (app_camera.cpp).
+    void ControlCamera();
+    void Flyby1();
+    void Flyby2();
+    // The model under the mouse (pixels from the window's top left), or null; with topmost, the
+    // root of its model.
+    ModelNode* PickMesh(int x, int y, bool topmost);
+
+    // Every model node whose mesh exists, by name, and every displayed object of the 3D view.
+    ModelNodeRefList& GetModelNodes() { return modelNodes_; }
+    ModelObjectList& GetObjects() { return objects_; }
+    // The node of a model-node entry of that name; null, or the program ended with its line
+    // when the node must exist.
+    ModelNode* FindMesh(std::string_view name, bool mustExist);
+
 protected:
     engine::Environment* GetRegistry() const { return registry_; }
     engine::Canvas* GetCanvas() const { return g2d_.get(); }
@@ -162,6 +214,8 @@ protected:
 
 private:
     bool InitEngine();
+    // The camera step of the frame: the driver of the camera mode.
+    void MoveCamera();
     std::unique_ptr<engine::Pixmap> MakePixmap(std::string_view name, const engine::Image& image);
     // Both ends in camera space, clipped to z >= 1 where they lay behind the camera, projected to
     // window pixels; false when both lie behind.
@@ -184,24 +238,55 @@ private:
     bool drawOverlay_ = true;
     // The TCP server, the UDP socket and their two threads, made by StartNetwork.
     std::unique_ptr<NetworkEndpoints> network_;
-    // The object table comes here with the world state; then the current sector.
+    // The object table comes here with the world state.
+    std::shared_ptr<engine::Sector> currentSector_;
     std::unique_ptr<engine::View> view_;
-    // The camera positions and the following camera come here with the map and the cameras.
+    // Fetched from the engine at the first camera selection.
+    const std::vector<engine::CameraPosition>* cameraPositions_ = nullptr;
+    std::unique_ptr<FollowCamera> followCamera_;
     int fps_ = 0;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
-    // The terrain's name, state, size, sampling factors and height function come here with the
-    // map.
+    std::string terrainName_;
+    // Shares the terrain mesh's ownership, so the state lives as long as this does.
+    std::shared_ptr<engine::TerrainState> terrainState_;
+    engine::Vec3 terrainSize_{1.0f};
+    // (1 / x extent, height scale, 1 / z extent).
+    engine::Vec3 terrainFactors_{1.0f};
+    const engine::HeightFunction* heightFunction_ = nullptr;
     FontList fonts_;
     SpriteList sprites_;
     MaterialList materials_;
     MeshFactoryList meshFactories_;
-    // The model nodes, displayed objects, the four window lists, the action markers and the
-    // hosted agents follow here as their parts arrive.
+    ModelNodeRefList modelNodes_;
+    ModelObjectList objects_;
+    // The four window lists, the action markers and the hosted agents follow here as their
+    // parts arrive.
     PopupMenu* popupMenu_ = nullptr;
-    // The message recorder, the camera mode (2 at start) and the analyser-shown flag (false)
-    // come here with their parts.
+    // The message recorder comes here with its part.
+    int cameraMode_ = 2;
+    // The analyser-shown flag (false) comes here with its part.
 
     // True until this class's constructor has finished.
     bool startingUp_ = true;
+
+    // Settings read at their first use and the state of the camera drivers and the terrain's
+    // level, kept for the life of the application (one per process).
+    ConfigNumber terrainStep_{"TERR_CALC_STEP"};
+    ConfigNumber terrainThreshold1_{"TERRAIN_LOD_THRESHOLD1"};
+    ConfigNumber terrainThreshold2_{"TERRAIN_LOD_THRESHOLD2"};
+    int terrainLevel_ = -1;
+    ConfigNumber cameraSpeedMove_{"CAMERA_SPEED_MOVE"};
+    ConfigNumber cameraSpeedRot_{"CAMERA_SPEED_ROT"};
+    // x, y and z minimum and maximum.
+    ConfigNumber cameraBox_[6] = {ConfigNumber("CAMERA_XMIN"), ConfigNumber("CAMERA_XMAX"),
+                                  ConfigNumber("CAMERA_YMIN"), ConfigNumber("CAMERA_YMAX"),
+                                  ConfigNumber("CAMERA_ZMIN"), ConfigNumber("CAMERA_ZMAX")};
+    ConfigNumber flyby1Speed_{"CAMERA_FLYBY1_SPEED"};
+    ConfigNumber flyby2Speed_{"CAMERA_FLYBY2_SPEED"};
+    double moveAcceleration_ = 1.0;
+    double turnAcceleration_ = 1.0;
+    // Degrees on the circle, and the place on the scripted path.
+    double flyby1Angle_ = 0.0;
+    double flyby2T_ = -100.0;
 };

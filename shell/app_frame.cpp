@@ -69,8 +69,17 @@ void AppBase::Idle() {
         if (const auto queue = registry_->Query<engine::EventQueue>())
             queue->Broadcast(engine::kCommandQuit);
     }
-    // The replay pump and the object table's message processing run first here once they exist;
-    // then, while the 3D view is on, the camera and the levels of detail; then the action markers.
+    // The replay pump and the object table's message processing run first here once they exist.
+    // A program that has loaded no map has no camera to move.
+    if (draw3D_ && followCamera_) {
+        MoveCamera();
+        UpdateTerrainLOD();
+        const engine::Vec3 camera = followCamera_->GetCameraPosition();
+        for (ModelObject* object = objects_.Head(); object;
+             object = ModelObjectList::NextOf(object))
+            object->UpdateLOD(camera);
+    }
+    // The action markers advance here once they exist.
     UpdateFrame();
     Draw();
 }

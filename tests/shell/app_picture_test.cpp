@@ -1,6 +1,5 @@
 #include "tests/shell/app_fixture.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 namespace {

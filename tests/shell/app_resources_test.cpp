@@ -2,7 +2,6 @@
 
 #include "shell/exit_cleanup.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>

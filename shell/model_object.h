@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/transform.h"
+#include "shell/named_list.h"
+
+class ModelNode;
+
+// A displayed object of the 3D view as the shell's scene parts see it: it owns up to four model
+// trees of falling detail, of which one, the current model, stands in the scene. The following
+// camera rides with its current model, the frame lets it choose its level of detail, and a model
+// node leads back to it as its owner. The application's object list owns these objects.
+class ModelObject : public NamedItem {
+public:
+    using NamedItem::NamedItem;
+
+    // The model that stands in the scene now.
+    virtual ModelNode* GetCurrentModel() const = 0;
+    // Chooses the model by the distance from the camera position (world coordinates).
+    virtual void UpdateLOD(const engine::Vec3& camera) = 0;
+};
+
+// The application's displayed objects, found by name; the list owns them.
+class ModelObjectList : public NamedListOf<ModelObject> {};
