@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/transform.h"
+#include "shell/displayed_object.h"
 #include "shell/named_list.h"
 
 class ModelNode;
@@ -9,9 +10,9 @@ class ModelNode;
 // trees of falling detail, of which one, the current model, stands in the scene. The following
 // camera rides with its current model, the frame lets it choose its level of detail, and a model
 // node leads back to it as its owner. The application's object list owns these objects.
-class ModelObject : public NamedItem {
+class ModelObject : public DisplayedObject {
 public:
-    using NamedItem::NamedItem;
+    using DisplayedObject::DisplayedObject;
 
     // The model that stands in the scene now.
     virtual ModelNode* GetCurrentModel() const = 0;
@@ -19,5 +20,5 @@ public:
     virtual void UpdateLOD(const engine::Vec3& camera) = 0;
 };
 
-// The application's displayed objects, found by name; the list owns them.
+// The application's displayed objects of the 3D view, found by name; the list owns them.
 class ModelObjectList : public NamedListOf<ModelObject> {};

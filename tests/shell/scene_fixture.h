@@ -31,13 +31,19 @@ struct FixtureMap {
 // A displayed object for the tests: one model, which it takes out of the scene when deleted.
 class TestObject : public ModelObject {
 public:
-    TestObject(std::string_view name, ModelNode* model) : ModelObject(name), model_(model) {
+    TestObject(std::string_view name, ModelNode* model) : ModelObject(name, -1), model_(model) {
         model_->SetOwner(this);
     }
     ~TestObject() override;
 
     ModelNode* GetCurrentModel() const override { return model_; }
     void UpdateLOD(const engine::Vec3& camera) override { lastCamera = camera; }
+    void Hide() override { model_->Hide(true); }
+    glm::vec3 MarkerOrigin() const override { return model_->GetPosition(); }
+    std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3&, float) const override {
+        return std::nullopt;
+    }
+    void CountAgentAction(int, bool) override {}
 
     engine::Vec3 lastCamera{-1.0f};
 
