@@ -24,10 +24,6 @@ protected:
         wheel_->SetPosition(Vec3(2.5f, 0.5f, 0));
         root_->PlaceOnTerrain(50, 60, 0, true);
     }
-    void TearDown() override {
-        root_->Remove();
-        SceneFixture::TearDown();
-    }
     // The pick at the window pixel where the world point shows.
     ModelNode* PickAt(const Vec3& world, bool topmost) {
         float screen[2];

@@ -80,6 +80,22 @@ void SceneFixture::WriteBox(const std::string& file, const engine::Vec3& lo,
     Write(file, text);
 }
 
+void SceneFixture::TearDown() {
+    if (g_app != nullptr) {
+        g_app->GetObjects().Clear();
+        ModelNodeRefList& models = g_app->GetModelNodes();
+        for (ModelNodeRef* ref = models.Head(); ref;) {
+            if (ref->GetNode()->GetParent() == nullptr) {
+                ref->GetNode()->Remove();
+                ref = models.Head();
+            } else {
+                ref = ModelNodeRefList::NextOf(ref);
+            }
+        }
+    }
+    AppFixture::TearDown();
+}
+
 bool SceneFixture::Open(const FixtureMap& map, const std::string& config) {
     WriteMap(map);
     Start(config);

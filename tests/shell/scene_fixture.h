@@ -53,6 +53,8 @@ private:
 
 class SceneFixture : public AppFixture {
 protected:
+    // Releases the displayed objects and removes every model the test left standing.
+    void TearDown() override;
     // The configuration keys of the scene parts, after the given lines: the first line of a key
     // wins, so these override the defaults.
     static std::string SceneConfig(const std::string& first = "");
