@@ -50,7 +50,7 @@ void ShellFrame(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     const auto config = (dir / "bench.cfg").string();
     // A frame rate this high makes the limiter's target 0 ms: the frames never sleep.
-    std::ofstream(config) << "FPS=1000000\n";
+    std::ofstream(config) << "FPS=1000000\nMAX_OBJECT_COUNT=16\n";
     const char* args[] = {"bench", "-video=null"};
     g_environment = new engine::Environment(2, args);
     g_config = new AppConfig(config);

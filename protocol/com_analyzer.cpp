@@ -89,7 +89,7 @@ ComAnalyzer::Panel ComAnalyzer::Layout(int screenWidth) const {
         if (row.graphed)
             largest = std::max(largest, row.received);
     }
-    const int barArea = screenWidth - kBarMargin;
+    const int barArea = std::max(screenWidth - kBarMargin, 0);
     const double scale = largest > 0 ? static_cast<double>(barArea) / largest : 0.0;
     const auto bar = [scale](std::uint32_t count) {
         const int width = static_cast<int>(count * scale);

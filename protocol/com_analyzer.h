@@ -56,6 +56,10 @@ public:
 
     // What the panel shows now on a screen of that width.
     Panel Layout(int screenWidth) const;
+    // Draws the panel at the top left of the screen, over the overlay; its font and background
+    // are loaded into the application's caches at the first call and found there afterwards.
+    // Main thread only.
+    void Draw();
 
     // "RESET" to "SETPOS_3D_EXT" (type 13 is "SHOW_ACTION"); "" outside 1 to 18.
     static const char* TypeName(int type);

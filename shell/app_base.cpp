@@ -1,12 +1,15 @@
 #include "shell/app_base.h"
 
 #include "engine/startup.h"
+#include "protocol/message_recorder.h"
 #include "protocol/network_endpoints.h"
+#include "protocol/palette.h"
 #include "shell/app_config.h"
 #include "shell/globals.h"
 #include "shell/print_error.h"
 
 #include <cstdlib>
+#include <strings.h>
 
 AppBase::AppBase(engine::Environment* registry)
     : engine::Application(*registry), registry_(registry) {
@@ -26,6 +29,7 @@ AppBase::AppBase(engine::Environment* registry)
     g2d_->AllowResize(false);
     screenWidth_ = g2d_->GetWidth();
     screenHeight_ = g2d_->GetHeight();
+    recorder_ = std::make_unique<MessageRecorder>(*this, objectTable_.GetMutex());
     startingUp_ = false;
 }
 
@@ -48,7 +52,9 @@ AppBase::~AppBase() {
         network_->Stop();
     followCamera_.reset();
     ClosePopupMenu();
-    // Then the recorder is deleted; the members go in the reverse order of their declaration.
+    // Stops recording and replaying; then the members go in the reverse order of their
+    // declaration.
+    recorder_.reset();
     if (g_app == this)
         g_app = nullptr;
 }
@@ -133,10 +139,12 @@ std::int64_t AppBase::GetTicks() const {
 }
 
 void AppBase::Run() {
-    // The colour palette is made first here once it exists.
+    CreatePalette([this](int r, int g, int b) { return FindRGB(r, g, b); });
     g3d_->SetBackFaceCulling(false);
     if (!LoadResources())
         return;
-    // The network starts here, with the object table as its sink, when USE_NETWORK says so.
+    if (strcasecmp(g_config->Get("USE_NETWORK"), "true") == 0)
+        StartNetwork(objectTable_, NetworkEndpoints::kDiscoveryPort,
+                     NetworkEndpoints::kFirstTcpPort);
     engine::DefaultRunLoop(*registry_);
 }

@@ -14,7 +14,11 @@
 #include "engine/texture.h"
 #include "engine/transform.h"
 #include "engine/view.h"
+#include "protocol/action_marker.h"
+#include "protocol/hosted_agent.h"
+#include "protocol/object_table.h"
 #include "protocol/tick_source.h"
+#include "protocol/world_services.h"
 #include "shell/config_number.h"
 #include "shell/follow_camera.h"
 #include "shell/font_entry.h"
@@ -31,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+class MessageRecorder;
 class MessageSink;
 class NetworkEndpoints;
 class PopupMenu;
@@ -42,10 +47,11 @@ constexpr std::uint32_t kPopupMenuCommand = 66666;
 // The application object of both programs: it starts the engine, owns the engine's interfaces,
 // the resource caches and the popup menu, runs the frame and offers the drawing operations. The
 // concrete application implements the nine hooks. One per process, reached through g_app.
-class AppBase : public engine::Application, public TickSource {
+class AppBase : public engine::Application, public TickSource, public WorldServices {
 public:
-    // Builds the members, sets g_app, starts the engine and reads FPS and APPLICATION_TITLE. Any
-    // failure prints its line (or none) and ends the program with exit code 0.
+    // Builds the members (the object table reads MAX_OBJECT_COUNT), sets g_app, starts the engine,
+    // reads FPS and APPLICATION_TITLE and last makes the recorder. Any failure prints its line
+    // (or none) and ends the program with exit code 0.
     explicit AppBase(engine::Environment* registry);
     ~AppBase() override;
 
@@ -89,11 +95,21 @@ public:
     // The virtual clock's current ticks in milliseconds; safe from any thread.
     std::int64_t GetTicks() const override;
 
-    int GetFPS() const { return fps_; }
+    int GetFPS() const override { return fps_; }
     int GetScreenWidth() const { return screenWidth_; }
     int GetScreenHeight() const { return screenHeight_; }
     void SetDraw3D(bool on) { draw3D_ = on; }
     void SetDrawOverlay(bool on) { drawOverlay_ = on; }
+
+    // The world state: the object table, every hosted agent, every rising action icon, and the
+    // recorder (made last at start-up) that the table writes every received frame to.
+    ObjectTable& GetObjectTable() { return objectTable_; }
+    HostedAgentList& GetHostedAgents() override { return hostedAgents_; }
+    ActionMarkerList& GetActionMarkers() override { return actionMarkers_; }
+    MessageRecorder* GetRecorder() override { return recorder_.get(); }
+    // Whether the communication analyser's panel is drawn over the overlay (off at start).
+    bool IsAnalyzerShown() const { return analyzerShown_; }
+    void SetAnalyzerShown(bool shown) { analyzerShown_ = shown; }
 
     // Named resource caches. A load returns the entry cached under the name when there is one,
     // without looking at the file; otherwise it loads the file (relative to the working directory)
@@ -238,7 +254,8 @@ private:
     bool drawOverlay_ = true;
     // The TCP server, the UDP socket and their two threads, made by StartNetwork.
     std::unique_ptr<NetworkEndpoints> network_;
-    // The object table comes here with the world state.
+    // Reads MAX_OBJECT_COUNT: a bad value ends the program before g_app is set.
+    ObjectTable objectTable_;
     std::shared_ptr<engine::Sector> currentSector_;
     std::unique_ptr<engine::View> view_;
     // Fetched from the engine at the first camera selection.
@@ -260,12 +277,15 @@ private:
     MeshFactoryList meshFactories_;
     ModelNodeRefList modelNodes_;
     ModelObjectList objects_;
-    // The four window lists, the action markers and the hosted agents follow here as their
-    // parts arrive.
+    // The four window lists follow here as their parts arrive.
+    ActionMarkerList actionMarkers_;
+    // After the markers, so that deleting the remaining agents at tear-down can still take their
+    // markers out of the marker list.
+    HostedAgentList hostedAgents_;
     PopupMenu* popupMenu_ = nullptr;
-    // The message recorder comes here with its part.
+    std::unique_ptr<MessageRecorder> recorder_;
     int cameraMode_ = 2;
-    // The analyser-shown flag (false) comes here with its part.
+    bool analyzerShown_ = false;
 
     // True until this class's constructor has finished.
     bool startingUp_ = true;

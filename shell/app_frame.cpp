@@ -4,7 +4,9 @@
 
 #include "engine/event_queue.h"
 #include "engine/menu.h"
+#include "protocol/com_analyzer.h"
 #include "protocol/network_endpoints.h"
+#include "protocol/replay_pump.h"
 
 namespace {
 
@@ -69,7 +71,9 @@ void AppBase::Idle() {
         if (const auto queue = registry_->Query<engine::EventQueue>())
             queue->Broadcast(engine::kCommandQuit);
     }
-    // The replay pump and the object table's message processing run first here once they exist.
+    if (recorder_)
+        PumpReplay(*recorder_, objectTable_);
+    objectTable_.ProcessMessages();
     // A program that has loaded no map has no camera to move.
     if (draw3D_ && followCamera_) {
         MoveCamera();
@@ -79,7 +83,7 @@ void AppBase::Idle() {
              object = ModelObjectList::NextOf(object))
             object->UpdateLOD(camera);
     }
-    // The action markers advance here once they exist.
+    actionMarkers_.TickAll();
     UpdateFrame();
     Draw();
 }
@@ -95,7 +99,8 @@ void AppBase::Draw() {
     if (drawOverlay_) {
         BeginDraw(engine::DrawMode::TwoD);
         DrawOverlay();
-        // The communication analyser's panel follows the overlay once it exists.
+        if (analyzerShown_)
+            g_comAnalyzer.Draw();
     }
     // Every frame is drawn whole, so nothing needs marking for a redraw.
     if (popupMenu_ != nullptr && popupMenu_->IsVisible()) {

@@ -8,7 +8,7 @@ app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-printf 'FPS=25\nAPPLICATION_TITLE=Tavril shell test\nFONT_TEST=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\nSPRITE_TEST=sprite.tga\n' > testapp.cfg
+printf 'FPS=25\nAPPLICATION_TITLE=Tavril shell test\nMAX_OBJECT_COUNT=16\nUSE_NETWORK=false\nFONT_TEST=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\nSPRITE_TEST=sprite.tga\n' > testapp.cfg
 # A 1 x 1 opaque white picture in the uncompressed TGA format.
 printf '\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\40\10\377\377\377\377' > sprite.tga
 

@@ -16,6 +16,8 @@ protected:
         ProgramTest::SetUp();
         WriteFile("testapp.cfg", "FPS=100\n"
                                  "APPLICATION_TITLE=Tavril shell test\n"
+                                 "MAX_OBJECT_COUNT=16\n"
+                                 "USE_NETWORK=false\n"
                                  "FONT_TEST=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n"
                                  "SPRITE_TEST=sprite.tga\n");
         WriteFile("sprite.tga", TwoPixelTga());
@@ -64,7 +66,8 @@ TEST_F(ShellAppTest, SigtermEndsTheRunWithTheOrderlyTearDown) {
 }
 
 TEST_F(ShellAppTest, MissingResourcesEndTheProgramWithTheirLine) {
-    WriteFile("testapp.cfg", "FPS=100\nFONT_TEST=none.ttf\nSPRITE_TEST=sprite.tga\n");
+    WriteFile("testapp.cfg", "FPS=100\nMAX_OBJECT_COUNT=16\nFONT_TEST=none.ttf\n"
+                             "SPRITE_TEST=sprite.tga\n");
     const RunResult r = Run("shell_test_app", {"-video=null"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "\nError: Cannot load font \"FONT_TEST\"!\n\n"

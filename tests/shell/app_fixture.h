@@ -48,7 +48,8 @@ protected:
     // The globals of a started program, with the given configuration and command line.
     void Start(const std::string& config = "FPS=1000\nAPPLICATION_TITLE=Test\n",
                std::vector<const char*> args = {"-video=null"}) {
-        Write("test.cfg", config);
+        // Keys that every application reads; a value in the test's own text comes first and wins.
+        Write("test.cfg", config + "MAX_OBJECT_COUNT=16\nUSE_NETWORK=false\n");
         args.insert(args.begin(), "test");
         g_environment = new engine::Environment(static_cast<int>(args.size()), args.data());
         g_config = new AppConfig("test.cfg");

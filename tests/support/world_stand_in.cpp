@@ -11,11 +11,13 @@
 namespace {
 
 std::string g_transcript;
+bool g_keepTranscript = true;
 // The id whose state the probe is applying.
 int g_applyingId = -1;
 
 void Note(const std::string& prefix, const Message& message) {
-    g_transcript += prefix + ": " + FormatLogLine(message);
+    if (g_keepTranscript)
+        g_transcript += prefix + ": " + FormatLogLine(message);
 }
 
 template <class T> void NoteSlot(std::unique_ptr<T>& slot) {
@@ -57,6 +59,10 @@ StandInObject* WorldStandIn::MakeObject(const std::string& name, int id) {
 
 std::string TakeTranscript() {
     return std::exchange(g_transcript, {});
+}
+
+void KeepTranscript(bool keep) {
+    g_keepTranscript = keep;
 }
 
 std::string ApplyProbe(ObjectMessageState& state, int id) {

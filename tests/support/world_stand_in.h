@@ -9,7 +9,8 @@
 // world, binds a stand-in object to the id; then every object state of the table, with or without
 // object, writes a line
 // "<id>: <log line>" for each message it holds, in the order in which a frame applies the kinds,
-// and drops them. The lines go to the transcript.
+// and drops them. The lines go to the transcript. A program that links the probes and no
+// stand-in world gets the same processing without objects.
 
 #include "protocol/action_marker.h"
 #include "protocol/hosted_agent.h"
@@ -62,5 +63,7 @@ public:
 
 // What the processing probes have written since the last call; clears it.
 std::string TakeTranscript();
+// Whether the probes write their lines at all (on at start); a long run turns them off.
+void KeepTranscript(bool keep);
 // Runs the probe of one state as the state of that id and returns what it wrote.
 std::string ApplyProbe(ObjectMessageState& state, int id);
