@@ -159,6 +159,9 @@ public:
     // z = 1 along the segment.
     void DrawLine3D(const engine::Vec3& a, const engine::Vec3& b, int colour);
     void DrawThickLine3D(const engine::Vec3& a, const engine::Vec3& b, int colour);
+    // DrawCircle's polygon around (x, z) laid on the terrain: each point at the clamped terrain
+    // height under it, each chord drawn with DrawLine3D.
+    void DrawGroundCircle(double x, double z, double r, int segments, int colour);
     // False for a point behind the camera.
     bool DrawPixel3D(const engine::Vec3& world, int colour);
     // Clipped and projected as DrawLine3D, then dotted; 0 when both ends lie behind the camera.

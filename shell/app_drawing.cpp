@@ -3,6 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The chords of the closed polygon around (cx, cy), starting and ending at (cx + r, cy), handed
+// to chord(x1, y1, x2, y2) in order.
+template <class Chord>
+void ForEachChord(double cx, double cy, double r, int segments, const Chord& chord) {
+    // 2π in single precision, as every caller's segment count expects.
+    const double twoPi = static_cast<float>(2.0 * M_PI);
+    const double step = twoPi / segments;
+    if (!(step > 0.0))
+        return;
+    double px = cx + r, py = cy;
+    for (double angle = step; angle <= twoPi; angle += step) {
+        const double x = cx + r * std::cos(angle), y = cy + r * std::sin(angle);
+        chord(px, py, x, y);
+        px = x;
+        py = y;
+    }
+}
+
+} // namespace
+
 int AppBase::FindRGB(int r, int g, int b) const {
     return g2d_->FindRGB(r, g, b);
 }
@@ -29,18 +51,9 @@ void AppBase::DrawBox(int x, int y, int width, int height, int colour) {
 }
 
 void AppBase::DrawCircle(double cx, double cy, double r, int segments, int colour) {
-    // 2π in single precision, as every caller's segment count expects.
-    const double twoPi = static_cast<float>(2.0 * M_PI);
-    const double step = twoPi / segments;
-    if (!(step > 0.0))
-        return;
-    double px = cx + r, py = cy;
-    for (double angle = step; angle <= twoPi; angle += step) {
-        const double x = cx + r * std::cos(angle), y = cy + r * std::sin(angle);
-        DrawLine(px, py, x, y, colour);
-        px = x;
-        py = y;
-    }
+    ForEachChord(cx, cy, r, segments, [&](double x1, double y1, double x2, double y2) {
+        DrawLine(x1, y1, x2, y2, colour);
+    });
 }
 
 void AppBase::DrawText(std::string_view text, const FontEntry* font, int x, int y, int colour) {
@@ -153,6 +166,21 @@ void AppBase::DrawThickLine3D(const engine::Vec3& a, const engine::Vec3& b, int 
     engine::Vec2 sa, sb;
     if (ClipAndProject(a, b, sa, sb))
         DrawThickLine(sa.x, sa.y, sb.x, sb.y, colour);
+}
+
+void AppBase::DrawGroundCircle(double x, double z, double r, int segments, int colour) {
+    const auto onGround = [this](double px, double pz) {
+        return engine::Vec3(static_cast<float>(px),
+                            static_cast<float>(TerrainHeightClamped(px, pz)),
+                            static_cast<float>(pz));
+    };
+    // Each chord starts where the one before ended: one height per point.
+    engine::Vec3 previous = onGround(x + r, z);
+    ForEachChord(x, z, r, segments, [&](double, double, double px, double pz) {
+        const engine::Vec3 point = onGround(px, pz);
+        DrawLine3D(previous, point, colour);
+        previous = point;
+    });
 }
 
 bool AppBase::DrawPixel3D(const engine::Vec3& world, int colour) {

@@ -1,4 +1,5 @@
 #include "tests/shell/app_fixture.h"
+#include "tests/shell/scene_fixture.h"
 
 #include <cmath>
 
@@ -155,6 +156,88 @@ TEST_F(AppDrawing3D, TheFrameDrawsTheViewUnderTheOverlayWhileThe3DViewIsOn) {
     App().SetDraw3D(false);
     Frame();
     EXPECT_EQ(canvas.calls, (std::vector<std::string>{"view", "box 1 1 1 1 0", "box 1 1 1 1 0"}));
+}
+
+// Ground circles around (95, 50) of radius 10 on a 100 × 100 terrain of raw height 200 (height
+// scale 1): the points beyond x = 100 lie off the terrain, at the clamped height 128.
+class GroundCircle : public SceneFixture {
+protected:
+    static constexpr double kX = 95, kZ = 50, kR = 10;
+
+    // Loads the map with its one camera at the position, looking along forward, and the
+    // recording canvas in place of the video driver.
+    RecordingCanvas& OpenLooking(const std::string& position, const std::string& forward,
+                                 const std::string& up) {
+        FixtureMap map;
+        map.raw = [](int, int) { return 200; };
+        map.cameras = R"([{ "sector": "world", "position": )" + position + R"(, "forward": )" +
+                      forward + R"(, "up": )" + up + "}]";
+        WriteMap(map);
+        Start(SceneConfig());
+        RecordingCanvas* canvas = Record().canvas.get();
+        app_ = &Make();
+        EXPECT_TRUE(app_->LoadMap("map.json"));
+        return *canvas;
+    }
+    // Point k of the 32-gon, with the height that the terrain gives it.
+    static engine::Vec3 Point(int k) {
+        const double angle = k * (static_cast<double>(static_cast<float>(2.0 * M_PI)) / 32);
+        const double x = k % 32 == 0 ? kX + kR : kX + kR * std::cos(angle);
+        const double z = k % 32 == 0 ? kZ : kZ + kR * std::sin(angle);
+        return {static_cast<float>(x), x > 100 ? 128.0f : 200.0f, static_cast<float>(z)};
+    }
+    engine::Vec2 Screen(const engine::Vec3& world) {
+        float out[2] = {NAN, NAN};
+        EXPECT_TRUE(app_->ProjectToScreen(world, out));
+        return {out[0], out[1]};
+    }
+    void ExpectStart(const RecordingCanvas::Line& line, const engine::Vec2& at, double near) {
+        EXPECT_NEAR(line.x1, at.x, near);
+        EXPECT_NEAR(line.y1, at.y, near);
+    }
+    void ExpectEnd(const RecordingCanvas::Line& line, const engine::Vec2& at, double near) {
+        EXPECT_NEAR(line.x2, at.x, near);
+        EXPECT_NEAR(line.y2, at.y, near);
+    }
+    // Chord k (from point k - 1 to point k) as drawn in full.
+    void ExpectChord(const RecordingCanvas::Line& line, int k) {
+        SCOPED_TRACE("chord " + std::to_string(k));
+        ExpectStart(line, Screen(Point(k - 1)), 1e-3);
+        ExpectEnd(line, Screen(Point(k)), 1e-3);
+    }
+    // The point of chord k where it meets the world plane z = planeZ.
+    static engine::Vec3 ChordAt(int k, float planeZ) {
+        const engine::Vec3 a = Point(k - 1), b = Point(k);
+        return a + (b - a) * ((planeZ - a.z) / (b.z - a.z));
+    }
+};
+
+TEST_F(GroundCircle, SeenFromAboveAllThirtyTwoChordsLieOnTheTerrainAndClose) {
+    RecordingCanvas& canvas = OpenLooking("[95, 400, 50]", "[0, -1, 0]", "[0, 0, 1]");
+    app_->DrawGroundCircle(kX, kZ, kR, 32, 7);
+    ASSERT_EQ(canvas.lines.size(), 32u);
+    for (int k = 1; k <= 32; ++k)
+        ExpectChord(canvas.lines[k - 1], k);
+    EXPECT_EQ(canvas.lines.back().x2, canvas.lines.front().x1);
+    EXPECT_EQ(canvas.lines.back().y2, canvas.lines.front().y1);
+    EXPECT_TRUE(canvas.calls.front().ends_with(" 7")) << canvas.calls.front();
+}
+
+TEST_F(GroundCircle, ChordsBehindTheCameraAreSkippedAndThoseAcrossItClipped) {
+    // Looking along +z from z = 45: the points with z below 45 lie behind the camera, the plane
+    // z = 1 of the camera is the world plane z = 46. Points 19 to 29 lie behind; chords 19 and 30
+    // cross the camera's plane; chords 20 to 29 are wholly behind.
+    RecordingCanvas& canvas = OpenLooking("[95, 150, 45]", "[0, 0, 1]", "[0, 1, 0]");
+    app_->DrawGroundCircle(kX, kZ, kR, 32, 7);
+    ASSERT_EQ(canvas.lines.size(), 22u);
+    for (int k = 1; k <= 18; ++k)
+        ExpectChord(canvas.lines[k - 1], k);
+    ExpectStart(canvas.lines[18], Screen(Point(18)), 1e-3);
+    ExpectEnd(canvas.lines[18], Screen(ChordAt(19, 46)), 0.05);
+    ExpectStart(canvas.lines[19], Screen(ChordAt(30, 46)), 0.05);
+    ExpectEnd(canvas.lines[19], Screen(Point(30)), 1e-3);
+    ExpectChord(canvas.lines[20], 31);
+    ExpectChord(canvas.lines[21], 32);
 }
 
 } // namespace
