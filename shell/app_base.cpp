@@ -14,6 +14,7 @@
 AppBase::AppBase(engine::Environment* registry)
     : engine::Application(*registry), registry_(registry) {
     g_app = this;
+    g_deleteApp = &AppBase::Delete;
     if (!InitEngine())
         std::exit(0);
     if (!Initialize())

@@ -1,14 +1,14 @@
 #include "shell/exit_cleanup.h"
 
 #include "engine/environment.h"
-#include "shell/app_base.h"
 #include "shell/app_config.h"
 #include "shell/globals.h"
 
 void ExitCleanup() {
     // The application goes before the reader, the log and the environment that it uses; a
     // half-built one (its start-up ended the program) is deleted the same way.
-    AppBase::Delete(g_app);
+    if (g_app != nullptr && g_deleteApp != nullptr)
+        g_deleteApp(g_app);
     g_app = nullptr;
     delete g_config;
     g_config = nullptr;

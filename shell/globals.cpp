@@ -3,4 +3,5 @@
 engine::Environment* g_environment = nullptr;
 AppConfig* g_config = nullptr;
 AppBase* g_app = nullptr;
+void (*g_deleteApp)(AppBase* app) = nullptr;
 std::FILE* g_logFile = nullptr;

@@ -17,5 +17,8 @@ extern engine::Environment* g_environment;
 extern AppConfig* g_config;
 // The application object; its constructor sets this before it starts the engine.
 extern AppBase* g_app;
+// Deletes the application, also a half-built one; its constructor sets this together with g_app,
+// so that the exit handler reaches the application's code only in a program that has one.
+extern void (*g_deleteApp)(AppBase* app);
 // The log named by LOGFILE, or null when there is none.
 extern std::FILE* g_logFile;
