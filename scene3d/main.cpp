@@ -1,6 +1,8 @@
 #include "shell/program_start.h"
 
 int main(int argc, char* argv[]) {
-    StartProgram(argc, argv, "tavril3d.cfg");
+    // With the help printed the program ends here.
+    if (!StartProgram(argc, argv, "tavril3d.cfg"))
+        return 0;
     return 0;
 }

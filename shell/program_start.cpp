@@ -15,6 +15,9 @@ bool StartProgram(int argc, char* argv[], const char* configFile) {
 
     g_environment = new engine::Environment(argc, argv);
     std::atexit(ExitCleanup);
+    // A mistyped option would otherwise go unnoticed.
+    for (const std::string& warning : g_environment->Warnings())
+        std::printf("Warning: %s!\n", warning.c_str());
 
     if (g_environment->HelpRequested()) {
         g_environment->PrintHelp();

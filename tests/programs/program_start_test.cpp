@@ -31,6 +31,19 @@ TEST_F(ProgramStartTest, MissingConfigurationFileIsReportedAndEndsWithCodeZero) 
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(ProgramStartTest, ArgumentsNotUnderstoodAreWarnedOfBeforeTheConfigurationIsRead) {
+    const std::string warnings = "Warning: Ignored option \"-foo\"!\n"
+                                 "Warning: Ignored argument \"stray\"!\n";
+    RunResult r = Run("tavril3d", {"-foo", "stray", "-video=null"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, warnings + "\nError: Config file \"tavril3d.cfg\" not found!\n\n");
+
+    WriteFile("tavril3d.cfg", "LOGFILE=run.log\n");
+    r = Run("tavril3d", {"-foo", "stray", "-video=null"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, warnings + "Logfile \"run.log\" created.\n");
+}
+
 struct LogCase {
     const char* name;
     const char* config;
