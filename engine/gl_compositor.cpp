@@ -1,6 +1,7 @@
 #include "engine/gl_compositor.h"
 
 #include "engine/font.h"
+#include "engine/gl_program.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,19 +45,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 // Cuts the segment to the rectangle (Liang-Barsky); false when nothing of it is inside.
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double minX, double minY,
                  double maxX, double maxY) {
@@ -91,22 +79,8 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double minX, do
 bool GLCompositor::Init(int width, int height) {
     width_ = width;
     height_ = height;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vs == 0 || fs == 0) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok)
+    program_ = BuildProgram(kVertexShader, kFragmentShader);
+    if (program_ == 0)
         return false;
     screenUniform_ = glGetUniformLocation(program_, "screen");
 
@@ -115,18 +89,10 @@ bool GLCompositor::Init(int width, int height) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, mode)));
+    VertexAttribute(0, 2, GL_FLOAT, stride, offsetof(Vertex, x));
+    VertexAttribute(1, 2, GL_FLOAT, stride, offsetof(Vertex, u));
+    VertexAttribute(2, 4, GL_UNSIGNED_BYTE, stride, offsetof(Vertex, r));
+    VertexAttribute(3, 1, GL_FLOAT, stride, offsetof(Vertex, mode));
     glBindVertexArray(0);
     return true;
 }
@@ -254,14 +220,8 @@ GLuint GLCompositor::FontAtlas(const Font& font) {
     const auto found = atlases_.find(font.GetId());
     if (found != atlases_.end())
         return found->second;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.GetAtlasWidth(), font.GetAtlasHeight(), 0, GL_RED,
-                 GL_UNSIGNED_BYTE, font.GetAtlas().data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const GLuint texture = MakeTexture(GL_R8, GL_RED, font.GetAtlasWidth(), font.GetAtlasHeight(),
+                                       font.GetAtlas().data());
     atlases_.emplace(font.GetId(), texture);
     return texture;
 }

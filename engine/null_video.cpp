@@ -39,8 +39,7 @@ public:
 class NullTextureManager final : public TextureManager {
 public:
     std::shared_ptr<TextureHandle> RegisterTexture(const Image& image) override {
-        if (image.width <= 0 || image.height <= 0 || image.width > kMaxTextureSide ||
-            image.height > kMaxTextureSide)
+        if (!FitsTexture(image, kMaxTextureSide))
             return nullptr;
         return std::make_shared<NullTexture>(image.width, image.height);
     }

@@ -1,5 +1,6 @@
 #include "engine/canvas.h"
 #include "engine/gl_compositor.h"
+#include "engine/gl_program.h"
 #include "engine/scene_renderer.h"
 #include "engine/texture.h"
 #include "engine/video_drivers.h"
@@ -42,21 +43,14 @@ struct GLDevice {
 class GLTexture final : public TextureHandle {
 public:
     GLTexture(std::shared_ptr<GLDevice> device, const Image& image)
-        : TextureHandle(image.width, image.height), device_(std::move(device)) {
-        glGenTextures(1, &id_);
-        glBindTexture(GL_TEXTURE_2D, id_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, image.rgba.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
+        : TextureHandle(image.width, image.height), device_(std::move(device)),
+          id_(MakeTexture(GL_RGBA8, GL_RGBA, image.width, image.height, image.rgba.data())) {}
     ~GLTexture() override { glDeleteTextures(1, &id_); }
     GLuint Id() const { return id_; }
 
 private:
     std::shared_ptr<GLDevice> device_;
-    GLuint id_ = 0;
+    GLuint id_;
 };
 
 class GLTextureManager final : public TextureManager {
@@ -64,9 +58,7 @@ public:
     explicit GLTextureManager(std::shared_ptr<GLDevice> device) : device_(std::move(device)) {}
 
     std::shared_ptr<TextureHandle> RegisterTexture(const Image& image) override {
-        const int limit = std::min<int>(device_->maxTextureSide, kMaxTextureSide);
-        if (image.width <= 0 || image.height <= 0 || image.width > limit || image.height > limit ||
-            image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+        if (!FitsTexture(image, std::min<int>(device_->maxTextureSide, kMaxTextureSide)))
             return nullptr;
         return std::make_shared<GLTexture>(device_, image);
     }

@@ -11,9 +11,11 @@
 #include <glm/matrix.hpp>
 
 #include "engine/camera.h"
+#include "engine/gl_program.h"
 #include "engine/mesh.h"
 #include "engine/sector.h"
 #include "engine/terrain.h"
+#include "engine/video_drivers.h"
 #include "engine/view.h"
 
 namespace engine {
@@ -65,35 +67,6 @@ void main() {
     fragment = vec4(texel.rgb * vTint * shade, max(texel.a, opaque));
 }
 )";
-
-GLuint Compile(GLenum type, const char* source) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint Link(GLuint vertex, GLuint fragment) {
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 // Camera space to clip space, so that the picture follows the camera's own perspective.
 glm::mat4 Projection(const Camera& camera) {
@@ -207,14 +180,7 @@ bool SceneRenderer::Impl::Ready() {
     if (tried)
         return program != 0;
     tried = true;
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vertex == 0 || fragment == 0) {
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        return false;
-    }
-    program = Link(vertex, fragment);
+    program = BuildProgram(kVertexShader, kFragmentShader);
     if (program == 0)
         return false;
     clip_uniform = glGetUniformLocation(program, "clipFromWorld");
@@ -223,12 +189,7 @@ bool SceneRenderer::Impl::Ready() {
     opaque_uniform = glGetUniformLocation(program, "opaque");
 
     const std::uint8_t white_pixel[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white);
-    glBindTexture(GL_TEXTURE_2D, white);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white_pixel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    white = MakeTexture(GL_RGBA8, GL_RGBA, 1, 1, white_pixel);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     // Model textures repeat; terrain blocks are clamped so that neighbours do not bleed in.
@@ -291,14 +252,9 @@ const GpuGeometry& SceneRenderer::Impl::Buffers(const std::shared_ptr<const Geom
                  static_cast<GLsizeiptr>(geometry->GetIndices().size() * sizeof(std::uint32_t)),
                  geometry->GetIndices().data(), GL_STATIC_DRAW);
     const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(6 * sizeof(float)));
+    VertexAttribute(0, 3, GL_FLOAT, stride, 0);
+    VertexAttribute(1, 3, GL_FLOAT, stride, 3 * sizeof(float));
+    VertexAttribute(2, 2, GL_FLOAT, stride, 6 * sizeof(float));
     // Attributes 3 to 7 come from the instance buffer, one set per mesh (see DrawBatches).
     for (GLuint attribute = 3; attribute <= 7; ++attribute) {
         glEnableVertexAttribArray(attribute);
@@ -316,9 +272,7 @@ GLuint SceneRenderer::Impl::Texture(const std::shared_ptr<Material>& material) {
     t.source = material;
     t.serial = material->GetSerial();
     const Image& picture = material->GetPicture();
-    if (picture.width <= 0 || picture.height <= 0 || picture.width > max_texture_side ||
-        picture.height > max_texture_side ||
-        picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
+    if (!FitsTexture(picture, max_texture_side)) {
         glDeleteTextures(1, &t.id);
         t.id = 0;
         return white;

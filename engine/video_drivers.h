@@ -5,9 +5,11 @@
 #include "engine/environment.h"
 #include "engine/event_queue.h"
 #include "engine/font.h"
+#include "engine/image.h"
 #include "engine/keyboard.h"
 #include "engine/renderer.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace engine {
@@ -27,5 +29,13 @@ std::shared_ptr<Renderer> MakeNullRenderer(const VideoParts& parts);
 
 // Largest texture side both drivers accept, so that they agree on every picture.
 constexpr int kMaxTextureSide = 16384;
+
+// Whether a texture can be made of the image: a whole picture (width × height × 4 bytes) with
+// neither side below 1 or above maxSide.
+inline bool FitsTexture(const Image& image, int maxSide) {
+    return image.width > 0 && image.height > 0 && image.width <= maxSide &&
+           image.height <= maxSide &&
+           image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4;
+}
 
 } // namespace engine

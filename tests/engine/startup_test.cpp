@@ -50,6 +50,9 @@ TEST(Startup, NullDriverHasEveryPieceButNoPixels) {
     EXPECT_EQ(pixmap->Height(), 1536);
     pixmap->Draw(*renderer, 5, 5);
     EXPECT_FALSE(renderer->ReadPixels());
+    // A picture whose bytes do not fill it is refused, as the OpenGL driver refuses it.
+    image.rgba.pop_back();
+    EXPECT_FALSE(renderer->GetTextureManager()->RegisterTexture(image));
     EXPECT_TRUE(env.Query<engine::FileSystem>()->ChDir("~"));
     EXPECT_FALSE(env.Query<engine::FileSystem>()->ChDir("/tmp"));
     EXPECT_TRUE(env.Query<engine::VirtualClock>());
