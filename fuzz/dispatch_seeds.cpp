@@ -1,10 +1,9 @@
 // Writes seed streams for the dispatch fuzz target: a living world with agents and a reset that
 // holds frames back, and every incoming type once.
+#include "fuzz/support/seed_files.h"
 #include "protocol/frame_writer.h"
 #include "protocol/message.h"
 
-#include <cstdio>
-#include <string>
 #include <vector>
 
 namespace {
@@ -22,21 +21,9 @@ Stream Join(const std::vector<Stream>& frames) {
     return stream;
 }
 
-bool WriteSeed(const std::string& folder, const std::string& name, const Stream& stream) {
-    std::FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(stream.data(), 1, stream.size(), file) == stream.size();
-    return std::fclose(file) == 0 && written;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
     using T = MessageType;
     const Stream create = Frame(T::CREATE)
                               .U16(1)
@@ -53,7 +40,7 @@ int main(int argc, char** argv) {
     const Stream position = Frame(T::SETPOS_2D).U16(1).U16(100).U16(200).U8(64).Finish();
     const Stream agent =
         Frame(T::AGENT_INFO).Text("Trader").U8(1).U16(2).U16(1).Text("k").Text("v").Finish();
-    const std::vector<std::pair<std::string, Stream>> seeds = {
+    const std::vector<Seed> seeds = {
         {"world",
          Join({create, position, agent, Frame(T::ACTION).Text("Trader").U16(2).U8(1).Finish(),
                Frame(T::REMOVE_AGENT).Text("Trader").Finish(), Frame(T::RESET).Finish(), position,
@@ -107,11 +94,5 @@ int main(int argc, char** argv) {
                Frame(T::SHOW_REQUEST_IDS).U16(2).U8(2).Text("r1").Text("r2").Finish()})},
         {"unknown", Join({Stream{0, 1, 0, 0, 0, 9}, Stream{15, 0, 0, 0, 0}})},
     };
-    for (const auto& [name, stream] : seeds) {
-        if (!WriteSeed(argv[1], name, stream)) {
-            std::fprintf(stderr, "cannot write %s/%s\n", argv[1], name.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return WriteSeeds(argc, argv, seeds);
 }

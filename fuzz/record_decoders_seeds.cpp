@@ -1,11 +1,11 @@
 // Writes one seed input per incoming frame type for the record decoders' fuzz target: the type
 // byte, then a payload of well-formed records of that type.
+#include "fuzz/support/seed_files.h"
 #include "protocol/frame_writer.h"
 #include "protocol/message.h"
 #include "protocol/message_header.h"
 
-#include <cstdio>
-#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -14,26 +14,17 @@ FrameWriter Frame(MessageType type) {
     return FrameWriter(static_cast<std::uint8_t>(type));
 }
 
-bool WriteSeed(const std::string& folder, const std::string& name,
-               std::vector<std::uint8_t> frame) {
-    // The seed is the frame without its payload length: the target takes the rest as payload.
+// The target takes the frame without its payload length: the type byte, then the payload.
+std::vector<std::uint8_t> Input(std::vector<std::uint8_t> frame) {
     frame.erase(frame.begin() + 1, frame.begin() + MessageHeader::kSize);
-    std::FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(frame.data(), 1, frame.size(), file) == frame.size();
-    return std::fclose(file) == 0 && written;
+    return frame;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
     using T = MessageType;
-    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seeds = {
+    std::vector<Seed> seeds = {
         {"reset", Frame(T::RESET).U8(1).Finish()},
         {"create", Frame(T::CREATE)
                        .U16(1)
@@ -117,11 +108,7 @@ int main(int argc, char** argv) {
         {"show_request_ids",
          Frame(T::SHOW_REQUEST_IDS).U16(1).U8(2).Text("R-1").Text("R-2").Finish()},
     };
-    for (const auto& [name, frame] : seeds) {
-        if (!WriteSeed(argv[1], name, frame)) {
-            std::fprintf(stderr, "cannot write seed %s in %s\n", name.c_str(), argv[1]);
-            return 1;
-        }
-    }
-    return 0;
+    for (auto& [name, frame] : seeds)
+        frame = Input(std::move(frame));
+    return WriteSeeds(argc, argv, seeds);
 }

@@ -1,9 +1,8 @@
 // Writes seed recordings for the recording-file fuzz target: a short well-formed recording, one
 // with a record larger than the first read-ahead buffer, and one that ends inside a record.
+#include "fuzz/support/seed_files.h"
 #include "protocol/frame_writer.h"
 
-#include <cstdio>
-#include <string>
 #include <vector>
 
 namespace {
@@ -21,21 +20,9 @@ void AddRecord(Bytes& file, std::uint32_t time, const Bytes& frame) {
     file.insert(file.end(), frame.begin(), frame.end());
 }
 
-bool WriteSeed(const std::string& folder, const std::string& name, const Bytes& bytes) {
-    std::FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
     Bytes plain;
     AddRecord(plain, 0, FrameWriter(1).Finish());
     AddRecord(plain, 0,
@@ -50,7 +37,5 @@ int main(int argc, char** argv) {
     Bytes cut = plain;
     cut.resize(cut.size() - 3);
 
-    const bool written = WriteSeed(argv[1], "plain", plain) && WriteSeed(argv[1], "large", large) &&
-                         WriteSeed(argv[1], "cut", cut);
-    return written ? 0 : 1;
+    return WriteSeeds(argc, argv, {{"plain", plain}, {"large", large}, {"cut", cut}});
 }
