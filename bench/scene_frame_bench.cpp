@@ -8,9 +8,10 @@
 #include "engine/event_queue.h"
 #include "engine/keyboard.h"
 #include "shell/app_base.h"
-#include "shell/app_config.h"
 #include "shell/camera_viewpoint.h"
+#include "shell/exit_cleanup.h"
 #include "shell/globals.h"
+#include "tests/support/program_globals.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
@@ -104,9 +105,7 @@ public:
         // The first value of a key wins: at this frame rate the frames never sleep.
         text << "FPS=1000000\n" << original.rdbuf();
         std::ofstream(config_) << text.str();
-        const char* args[] = {"bench", "-video=null"};
-        g_environment = new engine::Environment(2, args);
-        g_config = new AppConfig(config_.string());
+        MakeProgramGlobals({"-video=null"}, config_.string());
         app = new BenchApp(g_environment);
         app->LoadMap(g_config->Get("MAP_FILE"));
         MeshFactoryEntry* cabins[4];
@@ -144,12 +143,7 @@ public:
         }
     }
     ~Scene() {
-        AppBase::Delete(g_app);
-        delete g_config;
-        delete g_environment;
-        g_app = nullptr;
-        g_config = nullptr;
-        g_environment = nullptr;
+        ExitCleanup();
         std::filesystem::remove(config_);
         std::filesystem::current_path(previous_);
     }

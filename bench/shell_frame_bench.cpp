@@ -5,8 +5,9 @@
 #include "engine/environment.h"
 #include "engine/event_queue.h"
 #include "shell/app_base.h"
-#include "shell/app_config.h"
+#include "shell/exit_cleanup.h"
 #include "shell/globals.h"
+#include "tests/support/program_globals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,9 +52,7 @@ void ShellFrame(benchmark::State& state) {
     const auto config = (dir / "bench.cfg").string();
     // A frame rate this high makes the limiter's target 0 ms: the frames never sleep.
     std::ofstream(config) << "FPS=1000000\nMAX_OBJECT_COUNT=16\n";
-    const char* args[] = {"bench", "-video=null"};
-    g_environment = new engine::Environment(2, args);
-    g_config = new AppConfig(config);
+    MakeProgramGlobals({"-video=null"}, config);
     new BenchApp(g_environment, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const auto clock = g_environment->Query<engine::VirtualClock>();
     const auto queue = g_environment->Query<engine::EventQueue>();
@@ -64,12 +63,7 @@ void ShellFrame(benchmark::State& state) {
         clock->Advance();
         queue->Process();
     }
-    AppBase::Delete(g_app);
-    delete g_config;
-    delete g_environment;
-    g_app = nullptr;
-    g_config = nullptr;
-    g_environment = nullptr;
+    ExitCleanup();
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(ShellFrame)->Args({0, 0})->Args({100, 20})->Unit(benchmark::kMicrosecond);

@@ -4,10 +4,11 @@
 // environment and the configuration reader in their globals; then makes the test application.
 
 #include "engine/environment.h"
-#include "shell/app_config.h"
+#include "shell/exit_cleanup.h"
 #include "shell/globals.h"
 #include "tests/shell/recording_video.h"
 #include "tests/shell/test_app.h"
+#include "tests/support/program_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 inline const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -31,12 +33,7 @@ protected:
         std::filesystem::current_path(dir_);
     }
     void TearDown() override {
-        AppBase::Delete(g_app);
-        delete g_config;
-        delete g_environment;
-        g_app = nullptr;
-        g_config = nullptr;
-        g_environment = nullptr;
+        ExitCleanup();
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(dir_);
     }
@@ -50,9 +47,7 @@ protected:
                std::vector<const char*> args = {"-video=null"}) {
         // Keys that every application reads; a value in the test's own text comes first and wins.
         Write("test.cfg", config + "MAX_OBJECT_COUNT=16\nUSE_NETWORK=false\n");
-        args.insert(args.begin(), "test");
-        g_environment = new engine::Environment(static_cast<int>(args.size()), args.data());
-        g_config = new AppConfig("test.cfg");
+        MakeProgramGlobals(std::move(args), "test.cfg");
     }
     // Puts a recording video driver in place of the real one.
     RecordingRenderer& Record() {
