@@ -50,6 +50,19 @@ template <class T> const T& As(const Message& message) {
     return static_cast<const T&>(message);
 }
 
+// The two 3D placements log the same fields; only their angles differ in width.
+template <class T> std::string Position3DLine(std::string_view name, const T& m) {
+    return LineBuilder(name)
+        .Number("ID", m.id)
+        .Number("X", m.x)
+        .Number("Y", m.y)
+        .Number("Z", m.z)
+        .Number("ANGLE1", m.angle1)
+        .Number("ANGLE2", m.angle2)
+        .Number("ANGLE3", m.angle3)
+        .Finish();
+}
+
 } // namespace
 
 std::string FormatLogLine(const Message& message) {
@@ -77,18 +90,8 @@ std::string FormatLogLine(const Message& message) {
             .Number("ANGLE", m.angle)
             .Finish();
     }
-    case MessageType::SETPOS_3D: {
-        const auto& m = As<SetPos3DMessage>(message);
-        return LineBuilder("SETPOS_3D")
-            .Number("ID", m.id)
-            .Number("X", m.x)
-            .Number("Y", m.y)
-            .Number("Z", m.z)
-            .Number("ANGLE1", m.angle1)
-            .Number("ANGLE2", m.angle2)
-            .Number("ANGLE3", m.angle3)
-            .Finish();
-    }
+    case MessageType::SETPOS_3D:
+        return Position3DLine("SETPOS_3D", As<SetPos3DMessage>(message));
     case MessageType::SETINFO: {
         const auto& m = As<SetInfoMessage>(message);
         return LineBuilder("SETINFO").Number("ID", m.id).Quoted("STRING", m.text).Finish();
@@ -155,18 +158,8 @@ std::string FormatLogLine(const Message& message) {
             .Quoted("CHART_NAME", m.chartName)
             .Finish();
     }
-    case MessageType::SETPOS_3D_EXT: {
-        const auto& m = As<SetPos3DExtMessage>(message);
-        return LineBuilder("SETPOS_3D_EXT")
-            .Number("ID", m.id)
-            .Number("X", m.x)
-            .Number("Y", m.y)
-            .Number("Z", m.z)
-            .Number("ANGLE1", m.angle1)
-            .Number("ANGLE2", m.angle2)
-            .Number("ANGLE3", m.angle3)
-            .Finish();
-    }
+    case MessageType::SETPOS_3D_EXT:
+        return Position3DLine("SETPOS_3D_EXT", As<SetPos3DExtMessage>(message));
     case MessageType::RELATION_INFO_UPDATE: {
         const auto& m = As<RelationInfoUpdateMessage>(message);
         return LineBuilder("RELATION_INFO_UPDATE")
