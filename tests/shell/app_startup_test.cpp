@@ -51,10 +51,7 @@ TEST_F(AppStartup, EachMissingPieceEndsTheProgramWithItsLine) {
                 Make();
             },
             std::string("^\nError: ") + c.line + "\n\n$");
-        delete g_config;
-        delete g_environment;
-        g_config = nullptr;
-        g_environment = nullptr;
+        ExitCleanup();
     }
 }
 
@@ -87,10 +84,7 @@ TEST_F(AppStartup, ConfigurationFailures) {
                 Make();
             },
             std::string("^\nError: ") + c.line + "\n\n$");
-        delete g_config;
-        delete g_environment;
-        g_config = nullptr;
-        g_environment = nullptr;
+        ExitCleanup();
     }
 }
 
