@@ -191,19 +191,15 @@ protected:
         EXPECT_TRUE(app_->ProjectToScreen(world, out));
         return {out[0], out[1]};
     }
-    void ExpectStart(const RecordingCanvas::Line& line, const engine::Vec2& at, double near) {
-        EXPECT_NEAR(line.x1, at.x, near);
-        EXPECT_NEAR(line.y1, at.y, near);
-    }
-    void ExpectEnd(const RecordingCanvas::Line& line, const engine::Vec2& at, double near) {
-        EXPECT_NEAR(line.x2, at.x, near);
-        EXPECT_NEAR(line.y2, at.y, near);
+    static void ExpectAt(float x, float y, const engine::Vec2& at, double near) {
+        EXPECT_NEAR(x, at.x, near);
+        EXPECT_NEAR(y, at.y, near);
     }
     // Chord k (from point k - 1 to point k) as drawn in full.
     void ExpectChord(const RecordingCanvas::Line& line, int k) {
         SCOPED_TRACE("chord " + std::to_string(k));
-        ExpectStart(line, Screen(Point(k - 1)), 1e-3);
-        ExpectEnd(line, Screen(Point(k)), 1e-3);
+        ExpectAt(line.x1, line.y1, Screen(Point(k - 1)), 1e-3);
+        ExpectAt(line.x2, line.y2, Screen(Point(k)), 1e-3);
     }
     // The point of chord k where it meets the world plane z = planeZ.
     static engine::Vec3 ChordAt(int k, float planeZ) {
@@ -232,10 +228,12 @@ TEST_F(GroundCircle, ChordsBehindTheCameraAreSkippedAndThoseAcrossItClipped) {
     ASSERT_EQ(canvas.lines.size(), 22u);
     for (int k = 1; k <= 18; ++k)
         ExpectChord(canvas.lines[k - 1], k);
-    ExpectStart(canvas.lines[18], Screen(Point(18)), 1e-3);
-    ExpectEnd(canvas.lines[18], Screen(ChordAt(19, 46)), 0.05);
-    ExpectStart(canvas.lines[19], Screen(ChordAt(30, 46)), 0.05);
-    ExpectEnd(canvas.lines[19], Screen(Point(30)), 1e-3);
+    const RecordingCanvas::Line& cutAtItsEnd = canvas.lines[18];
+    ExpectAt(cutAtItsEnd.x1, cutAtItsEnd.y1, Screen(Point(18)), 1e-3);
+    ExpectAt(cutAtItsEnd.x2, cutAtItsEnd.y2, Screen(ChordAt(19, 46)), 0.05);
+    const RecordingCanvas::Line& cutAtItsStart = canvas.lines[19];
+    ExpectAt(cutAtItsStart.x1, cutAtItsStart.y1, Screen(ChordAt(30, 46)), 0.05);
+    ExpectAt(cutAtItsStart.x2, cutAtItsStart.y2, Screen(Point(30)), 1e-3);
     ExpectChord(canvas.lines[20], 31);
     ExpectChord(canvas.lines[21], 32);
 }
