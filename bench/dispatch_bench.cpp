@@ -2,11 +2,11 @@
 // enqueue, with the log off and with the log on (a file on disk, flushed after every line). Each
 // record is decoded, counted, routed to its object's state (replacing the pending position there)
 // and, with the log on, formatted and written.
+#include "base/app_config.h"
+#include "base/globals.h"
 #include "protocol/frame_writer.h"
 #include "protocol/message.h"
 #include "protocol/object_table.h"
-#include "shell/app_config.h"
-#include "shell/globals.h"
 #include "tests/support/world_stand_in.h"
 
 #include <benchmark/benchmark.h>

@@ -4,13 +4,13 @@
 // step (with and without a threshold crossed), the levels of detail of every object, and the
 // whole frame that runs them all.
 
+#include "base/exit_cleanup.h"
+#include "base/globals.h"
 #include "engine/environment.h"
 #include "engine/event_queue.h"
 #include "engine/keyboard.h"
 #include "shell/app_base.h"
 #include "shell/camera_viewpoint.h"
-#include "shell/exit_cleanup.h"
-#include "shell/globals.h"
 #include "tests/support/program_globals.h"
 
 #include <benchmark/benchmark.h>

@@ -2,11 +2,11 @@
 // queue, the frame broadcast, the per-frame routine and the drawing through the application's
 // operations (which the null driver turns into nothing).
 
+#include "base/exit_cleanup.h"
+#include "base/globals.h"
 #include "engine/environment.h"
 #include "engine/event_queue.h"
 #include "shell/app_base.h"
-#include "shell/exit_cleanup.h"
-#include "shell/globals.h"
 #include "tests/support/program_globals.h"
 
 #include <benchmark/benchmark.h>

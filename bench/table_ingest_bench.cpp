@@ -4,13 +4,13 @@
 // is off); side by side, the same scenario into simpeer's own TCP sink, which only counts bytes
 // and frames. Each iteration is one whole simpeer run, so both include starting simpeer; the
 // ratio of the two rates is the figure.
+#include "base/app_config.h"
+#include "base/globals.h"
 #include "protocol/com_analyzer.h"
 #include "protocol/object_table.h"
 #include "protocol/socket_handle.h"
 #include "protocol/tcp_receiver.h"
 #include "protocol/tcp_server.h"
-#include "shell/app_config.h"
-#include "shell/globals.h"
 #include "tests/support/world_stand_in.h"
 
 #include <benchmark/benchmark.h>

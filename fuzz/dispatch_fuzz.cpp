@@ -2,10 +2,10 @@
 // them as a frame would: decoding, counting, logging, routing, agent records and the hold-back
 // behind a reset all see hostile input. Each input is a sequence of frames (type byte, 32-bit
 // payload length, payload); a length beyond the input's end takes what is left.
+#include "base/app_config.h"
+#include "base/globals.h"
 #include "protocol/message_header.h"
 #include "protocol/object_table.h"
-#include "shell/app_config.h"
-#include "shell/globals.h"
 #include "tests/support/world_stand_in.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "overlay/popup_menu.h"
 
+#include "base/globals.h"
 #include "shell/app_base.h"
-#include "shell/globals.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 #include "protocol/action_marker.h"
 
+#include "base/app_config.h"
+#include "base/globals.h"
+#include "base/sprite_entry.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/world_services.h"
 #include "shell/app_base.h"
-#include "shell/app_config.h"
 #include "shell/displayed_object.h"
-#include "shell/globals.h"
-#include "shell/sprite_entry.h"
 
 #include <climits>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/node_list.h"
+#include "base/node_list.h"
 
 #include <glm/vec3.hpp>
 

@@ -1,9 +1,9 @@
 #include "protocol/com_analyzer.h"
 
+#include "base/app_config.h"
+#include "base/globals.h"
 #include "protocol/palette.h"
 #include "shell/app_base.h"
-#include "shell/app_config.h"
-#include "shell/globals.h"
 
 #include <cstdio>
 

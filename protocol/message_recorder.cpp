@@ -1,7 +1,7 @@
 #include "protocol/message_recorder.h"
 
+#include "base/print_error.h"
 #include "protocol/tick_source.h"
-#include "shell/print_error.h"
 
 #include <limits>
 #include <utility>

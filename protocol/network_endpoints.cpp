@@ -1,6 +1,6 @@
 #include "protocol/network_endpoints.h"
 
-#include "shell/print_error.h"
+#include "base/print_error.h"
 
 NetworkEndpoints::NetworkEndpoints(MessageSink& sink, ScenarioNameSource scenarioName,
                                    std::chrono::milliseconds retryPause)

@@ -1,5 +1,8 @@
 #include "protocol/object_table.h"
 
+#include "base/app_config.h"
+#include "base/globals.h"
+#include "base/print_error.h"
 #include "protocol/agent_messages.h"
 #include "protocol/com_analyzer.h"
 #include "protocol/hosted_agent.h"
@@ -11,10 +14,7 @@
 #include "protocol/object_messages.h"
 #include "protocol/text_messages.h"
 #include "protocol/world_services.h"
-#include "shell/app_config.h"
 #include "shell/displayed_object.h"
-#include "shell/globals.h"
-#include "shell/print_error.h"
 
 #include <cstring>
 #include <new>

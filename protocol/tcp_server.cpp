@@ -1,8 +1,8 @@
 #include "protocol/tcp_server.h"
 
+#include "base/print_error.h"
 #include "protocol/frame_limits.h"
 #include "protocol/message_header.h"
-#include "shell/print_error.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -1,10 +1,10 @@
 #include "protocol/udp_responder.h"
 
+#include "base/config_reader.h"
+#include "base/print_error.h"
 #include "protocol/discovery.h"
 #include "protocol/tcp_server.h"
 #include "protocol/udp_socket.h"
-#include "shell/config_reader.h"
-#include "shell/print_error.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "protocol/udp_socket.h"
 
-#include "shell/print_error.h"
+#include "base/print_error.h"
 
 #include <sys/socket.h>
 

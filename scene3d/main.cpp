@@ -1,4 +1,4 @@
-#include "shell/program_start.h"
+#include "base/program_start.h"
 
 int main(int argc, char* argv[]) {
     // With the help printed the program ends here.

@@ -1,12 +1,12 @@
 #include "shell/app_base.h"
 
+#include "base/app_config.h"
+#include "base/globals.h"
+#include "base/print_error.h"
 #include "engine/startup.h"
 #include "protocol/message_recorder.h"
 #include "protocol/network_endpoints.h"
 #include "protocol/palette.h"
-#include "shell/app_config.h"
-#include "shell/globals.h"
-#include "shell/print_error.h"
 
 #include <cstdlib>
 #include <strings.h>

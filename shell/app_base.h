@@ -1,5 +1,10 @@
 #pragma once
 
+#include "base/config_number.h"
+#include "base/font_entry.h"
+#include "base/material_entry.h"
+#include "base/mesh_factory_entry.h"
+#include "base/sprite_entry.h"
 #include "engine/application.h"
 #include "engine/canvas.h"
 #include "engine/clock.h"
@@ -19,14 +24,9 @@
 #include "protocol/object_table.h"
 #include "protocol/tick_source.h"
 #include "protocol/world_services.h"
-#include "shell/config_number.h"
 #include "shell/follow_camera.h"
-#include "shell/font_entry.h"
-#include "shell/material_entry.h"
-#include "shell/mesh_factory_entry.h"
 #include "shell/model_node.h"
 #include "shell/model_object.h"
-#include "shell/sprite_entry.h"
 
 #include <cstddef>
 #include <cstdint>

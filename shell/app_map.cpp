@@ -1,10 +1,10 @@
+#include "base/app_config.h"
+#include "base/globals.h"
+#include "base/number_pattern.h"
+#include "base/print_error.h"
 #include "engine/sector.h"
 #include "engine/terrain.h"
 #include "shell/app_base.h"
-#include "shell/app_config.h"
-#include "shell/globals.h"
-#include "shell/number_pattern.h"
-#include "shell/print_error.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
+#include "base/print_error.h"
 #include "engine/image.h"
 #include "shell/app_base.h"
-#include "shell/print_error.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/named_list.h"
+#include "base/named_list.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

@@ -1,9 +1,9 @@
 #include "shell/model_node.h"
 
+#include "base/globals.h"
+#include "base/mesh_factory_entry.h"
 #include "engine/sector.h"
 #include "shell/app_base.h"
-#include "shell/globals.h"
-#include "shell/mesh_factory_entry.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/named_list.h"
 #include "engine/mesh.h"
 #include "engine/transform.h"
-#include "shell/named_list.h"
 
 #include <memory>
 #include <string>

@@ -4,11 +4,11 @@
 // camera position, a left click picks the model under the mouse and follows its car. It runs
 // from a folder holding "scenetest.cfg" and the map's files.
 
+#include "base/app_config.h"
+#include "base/globals.h"
+#include "base/program_start.h"
 #include "shell/app_base.h"
-#include "shell/app_config.h"
 #include "shell/camera_viewpoint.h"
-#include "shell/globals.h"
-#include "shell/program_start.h"
 
 #include <cstdio>
 #include <memory>

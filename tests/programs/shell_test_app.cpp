@@ -3,11 +3,11 @@
 // every key, click and menu command, opens a popup menu on a right click, and says when it is
 // deleted. It runs from a folder holding "testapp.cfg".
 
+#include "base/app_config.h"
+#include "base/globals.h"
+#include "base/program_start.h"
 #include "overlay/popup_menu.h"
 #include "shell/app_base.h"
-#include "shell/app_config.h"
-#include "shell/globals.h"
-#include "shell/program_start.h"
 
 #include <cstdio>
 

@@ -2,9 +2,9 @@
 // to the agent and the host.
 #include "tests/protocol/world_fixture.h"
 
+#include "base/sprite_entry.h"
 #include "protocol/action_marker.h"
 #include "protocol/hosted_agent.h"
-#include "shell/sprite_entry.h"
 
 #include <climits>
 

@@ -1,9 +1,9 @@
+#include "base/app_config.h"
 #include "collecting_sink.h"
 #include "console_capture.h"
 #include "loopback.h"
 #include "protocol/discovery.h"
 #include "protocol/network_endpoints.h"
-#include "shell/app_config.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // behind a reset, the analyser's filter, the agent records it makes, the lock, destruction.
 #include "tests/protocol/world_fixture.h"
 
+#include "base/globals.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/message_recorder.h"
 #include "protocol/object_message_state.h"
 #include "protocol/recording_reader.h"
 #include "protocol/tick_source.h"
-#include "shell/globals.h"
 
 #include <filesystem>
 #include <sys/resource.h>

@@ -1,7 +1,7 @@
 #include "tests/protocol/world_fixture.h"
 
-#include "shell/app_config.h"
-#include "shell/globals.h"
+#include "base/app_config.h"
+#include "base/globals.h"
 
 #include <filesystem>
 #include <fstream>

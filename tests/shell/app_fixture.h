@@ -3,9 +3,9 @@
 // Sets up what the program start would: a working folder with a configuration file, the engine
 // environment and the configuration reader in their globals; then makes the test application.
 
+#include "base/exit_cleanup.h"
+#include "base/globals.h"
 #include "engine/environment.h"
-#include "shell/exit_cleanup.h"
-#include "shell/globals.h"
 #include "tests/shell/recording_video.h"
 #include "tests/shell/test_app.h"
 #include "tests/support/program_globals.h"

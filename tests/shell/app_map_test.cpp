@@ -1,6 +1,6 @@
+#include "base/number_pattern.h"
 #include "engine/sector.h"
 #include "engine/terrain.h"
-#include "shell/number_pattern.h"
 #include "tests/shell/scene_fixture.h"
 #include "tests/shell/stdout_capture.h"
 

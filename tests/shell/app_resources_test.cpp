@@ -1,6 +1,6 @@
 #include "tests/shell/app_fixture.h"
 
-#include "shell/exit_cleanup.h"
+#include "base/exit_cleanup.h"
 
 #include <stb/stb_image_write.h>
 

@@ -1,5 +1,5 @@
-#include "shell/app_config.h"
-#include "shell/config_reader.h"
+#include "base/app_config.h"
+#include "base/config_reader.h"
 
 #include "tests/shell/stdout_capture.h"
 

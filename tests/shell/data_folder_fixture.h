@@ -3,8 +3,8 @@
 // The test application started in the generated data folder, with the 3D program's own
 // configuration, as the program itself runs there. Nothing is written into that folder.
 
-#include "shell/exit_cleanup.h"
-#include "shell/globals.h"
+#include "base/exit_cleanup.h"
+#include "base/globals.h"
 #include "tests/shell/test_app.h"
 #include "tests/support/program_globals.h"
 

@@ -1,4 +1,4 @@
-#include "shell/shorten_text.h"
+#include "base/shorten_text.h"
 
 #include <gtest/gtest.h>
 

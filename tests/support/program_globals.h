@@ -3,9 +3,9 @@
 // The process-wide objects of a started program, for tests and benchmarks that make an
 // application without the program start; ExitCleanup releases them, the application first.
 
+#include "base/app_config.h"
+#include "base/globals.h"
 #include "engine/environment.h"
-#include "shell/app_config.h"
-#include "shell/globals.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/named_list.h"
 #include "engine/font.h"
-#include "shell/named_list.h"
 
 #include <memory>
 #include <string_view>

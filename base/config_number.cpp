@@ -1,7 +1,7 @@
-#include "shell/config_number.h"
+#include "base/config_number.h"
 
-#include "shell/app_config.h"
-#include "shell/globals.h"
+#include "base/app_config.h"
+#include "base/globals.h"
 
 #include <cstdlib>
 

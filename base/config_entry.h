@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/named_list.h"
+#include "base/named_list.h"
 
 #include <string>
 #include <string_view>

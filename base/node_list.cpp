@@ -1,4 +1,4 @@
-#include "shell/node_list.h"
+#include "base/node_list.h"
 
 NodeList::~NodeList() {
     Clear();

@@ -1,4 +1,4 @@
-#include "shell/ptr_array.h"
+#include "base/ptr_array.h"
 
 #include <algorithm>
 

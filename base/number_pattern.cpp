@@ -1,4 +1,4 @@
-#include "shell/number_pattern.h"
+#include "base/number_pattern.h"
 
 #include <cstdio>
 

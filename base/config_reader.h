@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/config_entry.h"
+#include "base/config_entry.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "shell/app_config.h"
+#include "base/app_config.h"
 
-#include "shell/print_error.h"
+#include "base/print_error.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,8 +1,8 @@
-#include "shell/exit_cleanup.h"
+#include "base/exit_cleanup.h"
 
+#include "base/app_config.h"
+#include "base/globals.h"
 #include "engine/environment.h"
-#include "shell/app_config.h"
-#include "shell/globals.h"
 
 void ExitCleanup() {
     // The application goes before the reader, the log and the environment that it uses; a

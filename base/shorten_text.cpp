@@ -1,4 +1,4 @@
-#include "shell/shorten_text.h"
+#include "base/shorten_text.h"
 
 std::string ShortenText(std::string_view text, int maxLength) {
     const size_t max = static_cast<size_t>(maxLength < 4 ? 4 : maxLength);

@@ -1,4 +1,4 @@
-#include "shell/named_list.h"
+#include "base/named_list.h"
 
 NamedItem* NamedList::FindByName(std::string_view name) const {
     for (ListNode* n = Head(); n; n = n->GetNext()) {

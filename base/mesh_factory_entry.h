@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/material_entry.h"
+#include "base/named_list.h"
 #include "engine/mesh_factory.h"
-#include "shell/material_entry.h"
-#include "shell/named_list.h"
 
 #include <memory>
 #include <string_view>

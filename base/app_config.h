@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/config_reader.h"
+#include "base/config_reader.h"
 
 // The programs' configuration: every key is mandatory except LOGFILE, which reads as empty.
 class AppConfig : public ConfigReader {

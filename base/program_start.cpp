@@ -1,9 +1,9 @@
-#include "shell/program_start.h"
+#include "base/program_start.h"
 
+#include "base/app_config.h"
+#include "base/exit_cleanup.h"
+#include "base/globals.h"
 #include "engine/environment.h"
-#include "shell/app_config.h"
-#include "shell/exit_cleanup.h"
-#include "shell/globals.h"
 
 #include <cstdio>
 #include <cstdlib>

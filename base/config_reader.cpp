@@ -1,6 +1,6 @@
-#include "shell/config_reader.h"
+#include "base/config_reader.h"
 
-#include "shell/print_error.h"
+#include "base/print_error.h"
 
 #include <cstdio>
 #include <cstdlib>

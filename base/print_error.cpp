@@ -1,4 +1,4 @@
-#include "shell/print_error.h"
+#include "base/print_error.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "shell/globals.h"
+#include "base/globals.h"
 
 engine::Environment* g_environment = nullptr;
 AppConfig* g_config = nullptr;
