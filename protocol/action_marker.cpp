@@ -3,10 +3,10 @@
 #include "base/app_config.h"
 #include "base/globals.h"
 #include "base/sprite_entry.h"
+#include "protocol/displayed_object.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/world_services.h"
 #include "shell/app_base.h"
-#include "shell/displayed_object.h"
 
 #include <climits>
 #include <cmath>

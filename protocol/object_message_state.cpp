@@ -1,7 +1,7 @@
 #include "protocol/object_message_state.h"
 
 #include "protocol/com_analyzer.h"
-#include "shell/displayed_object.h"
+#include "protocol/displayed_object.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "base/print_error.h"
 #include "protocol/agent_messages.h"
 #include "protocol/com_analyzer.h"
+#include "protocol/displayed_object.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/list_messages.h"
 #include "protocol/log_line.h"
@@ -14,7 +15,6 @@
 #include "protocol/object_messages.h"
 #include "protocol/text_messages.h"
 #include "protocol/world_services.h"
-#include "shell/displayed_object.h"
 
 #include <cstring>
 #include <new>

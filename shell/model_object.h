@@ -2,7 +2,7 @@
 
 #include "base/named_list.h"
 #include "engine/transform.h"
-#include "shell/displayed_object.h"
+#include "protocol/displayed_object.h"
 
 class ModelNode;
 

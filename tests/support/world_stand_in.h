@@ -13,9 +13,9 @@
 // stand-in world gets the same processing without objects.
 
 #include "protocol/action_marker.h"
+#include "protocol/displayed_object.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/world_services.h"
-#include "shell/displayed_object.h"
 
 #include <string>
 #include <vector>
