@@ -1,12 +1,12 @@
 #include "protocol/action_marker.h"
 
 #include "base/app_config.h"
+#include "base/drawing_services.h"
 #include "base/globals.h"
 #include "base/sprite_entry.h"
 #include "protocol/displayed_object.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/world_services.h"
-#include "shell/app_base.h"
 
 #include <climits>
 #include <cmath>
@@ -94,7 +94,7 @@ std::optional<std::array<int, 2>> ActionMarker::DrawCorner(bool large) const {
 
 void ActionMarker::Draw(bool large) const {
     if (const auto corner = DrawCorner(large))
-        g_app->DrawSprite(large ? largeIcon_ : smallIcon_, (*corner)[0], (*corner)[1]);
+        g_drawing->DrawSprite(large ? largeIcon_ : smallIcon_, (*corner)[0], (*corner)[1]);
 }
 
 void ActionMarkerList::TickAll() {

@@ -1,9 +1,9 @@
 #include "protocol/com_analyzer.h"
 
 #include "base/app_config.h"
+#include "base/drawing_services.h"
 #include "base/globals.h"
 #include "protocol/palette.h"
-#include "shell/app_base.h"
 
 #include <cstdio>
 
@@ -22,22 +22,22 @@ constexpr int kBarHeight = 5;
 void ComAnalyzer::Draw() {
     // The analyser outlives any application, so it keeps no pointer into the caches.
     FontEntry* font =
-        g_app->LoadFont("FONT_COMANALYZER_REGULAR", g_config->Get("FONT_COMANALYZER_REGULAR"));
+        g_drawing->LoadFont("FONT_COMANALYZER_REGULAR", g_config->Get("FONT_COMANALYZER_REGULAR"));
     const SpriteEntry* background =
-        g_app->LoadSprite("SPRITE_COMANALYZER_BG", g_config->Get("SPRITE_COMANALYZER_BG"));
-    g_app->DrawSprite(background, 0, 0);
+        g_drawing->LoadSprite("SPRITE_COMANALYZER_BG", g_config->Get("SPRITE_COMANALYZER_BG"));
+    g_drawing->DrawSprite(background, 0, 0);
     const int green = GetPaletteColor(PaletteColor::Green);
     const int red = GetPaletteColor(PaletteColor::Red);
     const int gray = GetPaletteColor(PaletteColor::Gray);
-    for (const Row& row : Layout(g_app->GetScreenWidth())) {
+    for (const Row& row : Layout(g_drawing->GetScreenWidth())) {
         char number[16];
         std::snprintf(number, sizeof number, "%2d: ", row.type);
-        g_app->DrawText(number, font, kNumberX, row.y, GetPaletteColor(PaletteColor::White));
-        g_app->DrawText(row.name, font, kNameX, row.y, GetPaletteColor(row.nameColor));
-        g_app->DrawText(std::to_string(row.received), font, kReceivedX, row.y, green);
-        g_app->DrawText(std::to_string(row.dropped), font, kDroppedX, row.y, red);
-        g_app->DrawBox(kBarX, row.y, row.receivedBar, kBarHeight, row.graphed ? green : gray);
-        g_app->DrawBox(kBarX, row.y + kBarHeight, row.droppedBar, kBarHeight,
-                       row.graphed ? red : gray);
+        g_drawing->DrawText(number, font, kNumberX, row.y, GetPaletteColor(PaletteColor::White));
+        g_drawing->DrawText(row.name, font, kNameX, row.y, GetPaletteColor(row.nameColor));
+        g_drawing->DrawText(std::to_string(row.received), font, kReceivedX, row.y, green);
+        g_drawing->DrawText(std::to_string(row.dropped), font, kDroppedX, row.y, red);
+        g_drawing->DrawBox(kBarX, row.y, row.receivedBar, kBarHeight, row.graphed ? green : gray);
+        g_drawing->DrawBox(kBarX, row.y + kBarHeight, row.droppedBar, kBarHeight,
+                           row.graphed ? red : gray);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/config_number.h"
+#include "base/drawing_services.h"
 #include "base/font_entry.h"
 #include "base/material_entry.h"
 #include "base/mesh_factory_entry.h"
@@ -46,8 +47,12 @@ constexpr std::uint32_t kPopupMenuCommand = 66666;
 
 // The application object of both programs: it starts the engine, owns the engine's interfaces,
 // the resource caches and the popup menu, runs the frame and offers the drawing operations. The
-// concrete application implements the nine hooks. One per process, reached through g_app.
-class AppBase : public engine::Application, public TickSource, public WorldServices {
+// concrete application implements the nine hooks. One per process, reached through g_app; the
+// layers below reach it only through WorldServices and DrawingServices.
+class AppBase : public engine::Application,
+                public TickSource,
+                public WorldServices,
+                public DrawingServices {
 public:
     // Builds the members (the object table reads MAX_OBJECT_COUNT), sets g_app, starts the engine,
     // reads FPS and APPLICATION_TITLE and last makes the recorder. Any failure prints its line
@@ -96,8 +101,8 @@ public:
     std::int64_t GetTicks() const override;
 
     int GetFPS() const override { return fps_; }
-    int GetScreenWidth() const { return screenWidth_; }
-    int GetScreenHeight() const { return screenHeight_; }
+    int GetScreenWidth() const override { return screenWidth_; }
+    int GetScreenHeight() const override { return screenHeight_; }
     void SetDraw3D(bool on) { draw3D_ = on; }
     void SetDrawOverlay(bool on) { drawOverlay_ = on; }
 
@@ -111,18 +116,14 @@ public:
     bool IsAnalyzerShown() const { return analyzerShown_; }
     void SetAnalyzerShown(bool shown) { analyzerShown_ = shown; }
 
-    // Named resource caches. A load returns the entry cached under the name when there is one,
-    // without looking at the file; otherwise it loads the file (relative to the working directory)
-    // or ends the program with its line. A find returns the first entry of the name, or null, or
-    // ends the program with its line when the entry must exist.
-    FontEntry* LoadFont(std::string_view name, const std::string& file);
-    FontEntry* FindFont(std::string_view name, bool mustExist);
-    SpriteEntry* LoadSprite(std::string_view name, const std::string& file);
-    SpriteEntry* FindSprite(std::string_view name, bool mustExist);
-    // Always reads the file: its red, green and blue bytes are scaled by red / 255, green / 255
-    // and blue / 255 (fractions dropped), alpha kept; the new entry is appended under the name.
+    // Named resource caches: the fonts and sprites as DrawingServices gives them, and the
+    // materials and mesh factories in the same way.
+    FontEntry* LoadFont(std::string_view name, const std::string& file) override;
+    FontEntry* FindFont(std::string_view name, bool mustExist) override;
+    SpriteEntry* LoadSprite(std::string_view name, const std::string& file) override;
+    SpriteEntry* FindSprite(std::string_view name, bool mustExist) override;
     SpriteEntry* LoadTintedSprite(std::string_view name, const std::string& file, std::uint8_t red,
-                                  std::uint8_t green, std::uint8_t blue);
+                                  std::uint8_t green, std::uint8_t blue) override;
     // The texture file becomes the engine's material `name`, cached under that name.
     MaterialEntry* LoadTexture(std::string_view name, const std::string& file);
     MaterialEntry* FindMaterial(std::string_view name, bool mustExist);
@@ -130,43 +131,27 @@ public:
     MeshFactoryEntry* LoadMeshFactory(std::string_view name, const std::string& file);
     MeshFactoryEntry* FindMeshFactory(std::string_view name, bool mustExist);
 
-    // Drawing on the canvas: colours come from FindRGB, coordinates are pixels from the window's
-    // top-left corner.
-    int FindRGB(int r, int g, int b) const;
-    void DrawLine(double x1, double y1, double x2, double y2, int colour);
-    // Three lines: the segment and the segment shifted 0.8 pixel to either side.
-    void DrawThickLine(double x1, double y1, double x2, double y2, int colour);
-    void DrawBox(int x, int y, int width, int height, int colour);
-    // A closed polygon of chords around (cx, cy), starting and ending at (cx + r, cy).
-    void DrawCircle(double cx, double cy, double r, int segments, int colour);
-    // The text's top-left corner at (x, y), on a transparent background.
-    void DrawText(std::string_view text, const FontEntry* font, int x, int y, int colour);
-    void DrawSprite(const SpriteEntry* sprite, int x, int y);
-    // One pixel at the coordinates with their fractions dropped.
-    void DrawPixel(double x, double y, int colour);
-    // A dot every step pixels along the segment, the first phase × step from (x1, y1); returns
-    // how far the next dot lies beyond the segment's end, in steps, so that a polyline continues
-    // its pattern. A step that is not above 0 draws nothing and returns the phase.
+    // Drawing on the canvas and of world points through the 3D view's camera, as DrawingServices
+    // gives it (app_drawing.cpp).
+    int FindRGB(int r, int g, int b) const override;
+    void DrawLine(double x1, double y1, double x2, double y2, int colour) override;
+    void DrawThickLine(double x1, double y1, double x2, double y2, int colour) override;
+    void DrawBox(int x, int y, int width, int height, int colour) override;
+    void DrawCircle(double cx, double cy, double r, int segments, int colour) override;
+    void DrawText(std::string_view text, const FontEntry* font, int x, int y, int colour) override;
+    void DrawSprite(const SpriteEntry* sprite, int x, int y) override;
+    void DrawPixel(double x, double y, int colour) override;
     double DrawDottedLine(double x1, double y1, double x2, double y2, double step, int dotSize,
-                          int colour, double phase);
-
-    // Drawing of world points through the 3D view's camera (nothing without a view). A point is
-    // in front of the camera when its camera-space z is above 0.
-    // The point's screen position (y from the window's top); false, and out unchanged, for a
-    // point that is not in front of the camera.
-    bool ProjectToScreen(const engine::Vec3& world, float out[2]) const;
-    // The part of the segment in front of the camera: an end behind it moves onto the plane
-    // z = 1 along the segment.
-    void DrawLine3D(const engine::Vec3& a, const engine::Vec3& b, int colour);
-    void DrawThickLine3D(const engine::Vec3& a, const engine::Vec3& b, int colour);
+                          int colour, double phase) override;
+    bool ProjectToScreen(const engine::Vec3& world, float out[2]) const override;
+    void DrawLine3D(const engine::Vec3& a, const engine::Vec3& b, int colour) override;
+    void DrawThickLine3D(const engine::Vec3& a, const engine::Vec3& b, int colour) override;
+    bool DrawPixel3D(const engine::Vec3& world, int colour) override;
+    double DrawDottedLine3D(const engine::Vec3& a, const engine::Vec3& b, double step, int dotSize,
+                            int colour, double phase) override;
     // DrawCircle's polygon around (x, z) laid on the terrain: each point at the clamped terrain
     // height under it, each chord drawn with DrawLine3D.
     void DrawGroundCircle(double x, double z, double r, int segments, int colour);
-    // False for a point behind the camera.
-    bool DrawPixel3D(const engine::Vec3& world, int colour);
-    // Clipped and projected as DrawLine3D, then dotted; 0 when both ends lie behind the camera.
-    double DrawDottedLine3D(const engine::Vec3& a, const engine::Vec3& b, double step, int dotSize,
-                            int colour, double phase);
 
     // The popup menu: opening one closes the one before; there is at most one.
     PopupMenu* OpenPopupMenu(FontEntry* font);
