@@ -1,12 +1,11 @@
 #include "overlay/popup_menu.h"
 
-#include "base/globals.h"
-#include "shell/app_base.h"
+#include "base/font_entry.h"
 
 #include <string>
 
-PopupMenu::PopupMenu(FontEntry* font)
-    : menu_(g_app->Insert(std::make_unique<engine::Menu>(font->GetFont()))), font_(font) {
+PopupMenu::PopupMenu(engine::Application& owner, FontEntry* font)
+    : menu_(owner.Insert(std::make_unique<engine::Menu>(font->GetFont()))), font_(font) {
 }
 
 void PopupMenu::AddItem(std::string_view text) {

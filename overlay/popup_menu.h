@@ -1,17 +1,23 @@
 #pragma once
 
+#include "engine/application.h"
 #include "engine/menu.h"
 
+#include <cstdint>
 #include <string_view>
 
 class FontEntry;
 
+// The command that hides the popup menu; item n of the menu sends kPopupMenuCommand + n.
+constexpr std::uint32_t kPopupMenuCommand = 66666;
+
 // The application's popup menu: a menu component, child of the application, in a font of the
-// font cache. Item n (counted from 1) sends the command kPopupMenuCommand + n. Made by
-// AppBase::OpenPopupMenu and ended only by Destroy.
+// font cache. Item n (counted from 1) sends the command kPopupMenuCommand + n. Made by the
+// application object's OpenPopupMenu and ended only by Destroy.
 class PopupMenu {
 public:
-    explicit PopupMenu(FontEntry* font);
+    // Inserts the menu component on top of the owner's children.
+    PopupMenu(engine::Application& owner, FontEntry* font);
     PopupMenu(const PopupMenu&) = delete;
     PopupMenu& operator=(const PopupMenu&) = delete;
 

@@ -42,9 +42,6 @@ class NetworkEndpoints;
 class PopupMenu;
 class TcpServer;
 
-// The command that hides the popup menu; item n of the menu sends kPopupMenuCommand + n.
-constexpr std::uint32_t kPopupMenuCommand = 66666;
-
 // The application object of both programs: it starts the engine, owns the engine's interfaces,
 // the resource caches and the popup menu, runs the frame and offers the drawing operations. The
 // concrete application implements the nine hooks. One per process, reached through g_app; the

@@ -4,7 +4,7 @@
 PopupMenu* AppBase::OpenPopupMenu(FontEntry* font) {
     ClosePopupMenu();
     // The new menu component goes on top of the application's children.
-    popupMenu_ = new PopupMenu(font);
+    popupMenu_ = new PopupMenu(*this, font);
     return popupMenu_;
 }
 
