@@ -18,15 +18,20 @@ class ViewerLogTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        WriteConfig("true");
+        WriteFile("sprite.tga", TwoPixelTga());
+    }
+    // The configuration with USE_NETWORK set to the value.
+    void WriteConfig(const std::string& useNetwork) {
         WriteFile("testapp.cfg", "FPS=100\n"
                                  "APPLICATION_TITLE=Tavril viewer test\n"
                                  "FONT_TEST=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n"
                                  "SPRITE_TEST=sprite.tga\n"
                                  "LOGFILE=run.log\n"
                                  "MAX_OBJECT_COUNT=1000\n"
-                                 "USE_NETWORK=true\n"
-                                 "SCENARIO_NAME=island\n");
-        WriteFile("sprite.tga", TwoPixelTga());
+                                 "SCENARIO_NAME=island\n"
+                                 "USE_NETWORK=" +
+                                     useNetwork + "\n");
     }
 
     // Runs the viewer for a few seconds while simpeer finds it and sends the scenario; returns
@@ -78,6 +83,17 @@ TEST_F(ViewerLogTest, ALivingWorldIsLoggedExactlyAsSent) {
     const std::string expected = ReadFile("expected.log");
     ASSERT_GT(expected.size(), 10000u);
     EXPECT_TRUE(ReadFile("run.log") == expected);
+}
+
+// The value of USE_NETWORK is compared without regard to case.
+TEST_F(ViewerLogTest, UseNetworkStartsTheNetworkWrittenInAnyCase) {
+    for (const char* value : {"TRUE", "True"}) {
+        WriteConfig(value);
+        RunOptions options;
+        options.timeLimit = std::chrono::seconds(1);
+        const RunResult r = Run("shell_test_app", {"-video=null"}, options);
+        EXPECT_NE(r.out.find("UDP ready.\n"), std::string::npos) << value << "\n" << r.out;
+    }
 }
 
 } // namespace

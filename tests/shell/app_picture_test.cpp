@@ -35,12 +35,19 @@ TEST_F(AppPicture, OverlayTintedSpriteTextAndThePopupMenuOnTop) {
     std::vector<unsigned char> white(4 * 4 * 4, 255);
     stbi_write_png("white.png", 4, 4, 4, white.data(), 16);
     SpriteEntry* tinted = app.LoadTintedSprite("TINTED", "white.png", 128, 64, 255);
+    // Opaque grey 200: tinted, its channels keep 156.9, 50.2 and 0.8 without the fractions.
+    std::vector<unsigned char> grey(4 * 4 * 4, 200);
+    for (size_t i = 3; i < grey.size(); i += 4)
+        grey[i] = 255;
+    stbi_write_png("grey.png", 4, 4, 4, grey.data(), 16);
+    SpriteEntry* greyTinted = app.LoadTintedSprite("GREY", "grey.png", 200, 64, 1);
     FontEntry* font = app.LoadFont("FONT", kDejaVu);
     int textWidth = 0, textHeight = 0;
     font->GetFont()->GetDimensions("Menu", textWidth, textHeight);
     app.overlay = [&](TestApp& a) {
         a.DrawBox(10, 10, 20, 20, a.FindRGB(255, 0, 0));
         a.DrawSprite(tinted, 40, 10);
+        a.DrawSprite(greyTinted, 60, 10);
         a.DrawThickLine(10, 50, 100, 50, a.FindRGB(0, 0, 255));
         a.DrawBox(100, 100, 60, 60, a.FindRGB(0, 255, 0));
         a.DrawText("Menu", font, 200, 10, a.FindRGB(255, 255, 255));
@@ -53,6 +60,7 @@ TEST_F(AppPicture, OverlayTintedSpriteTextAndThePopupMenuOnTop) {
     EXPECT_EQ(At(15, 15), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(At(41, 11), (std::array<int, 3>{128, 64, 255}));
     EXPECT_EQ(At(44, 11), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(At(61, 11), (std::array<int, 3>{156, 50, 0}));
     // The thick line covers the rows on both sides of its centre.
     EXPECT_EQ(At(50, 49), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(At(50, 50), (std::array<int, 3>{0, 0, 255}));

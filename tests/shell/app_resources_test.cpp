@@ -22,6 +22,7 @@ TEST_F(AppResources, ANameLoadsOnceAndTwoNamesLoadTwice) {
     FontEntry* font = app.LoadFont("FONT_A", kDejaVu);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetName(), "FONT_A");
+    EXPECT_EQ(font->GetFont()->GetSize(), 10);
     EXPECT_GT(font->TextWidth("Hello"), 0);
     // The second load reads no file: a missing one does not matter.
     EXPECT_EQ(app.LoadFont("FONT_A", "missing.ttf"), font);

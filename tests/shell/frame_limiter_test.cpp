@@ -1,4 +1,5 @@
 #include "shell/frame_limiter.h"
+#include "tests/shell/app_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,21 @@ TEST(FrameLimiter, ASingleSlowFrameLowersTheNextFiveSleeps) {
     for (size_t i = 11; i <= 15; ++i)
         EXPECT_EQ(sleeps[i], 10) << i; // mean (110 + 4 × 10) / 5 = 30
     EXPECT_EQ(sleeps[16], 30);
+}
+
+// The frame sleeps what the limiter makes of the virtual clock's time between the last two frames:
+// at 20 fps a frame that does next to nothing lasts about 50 ms, its sleep included, also once
+// the clock has run for longer than five frames' target time.
+class LimitedFrame : public AppFixture {};
+
+TEST_F(LimitedFrame, SleepsWhatTheLimiterMakesOfTheClocksElapsedTime) {
+    Start("FPS=20\nAPPLICATION_TITLE=Test\n");
+    Make();
+    const auto clock = g_environment->Query<engine::VirtualClock>();
+    // The limiter remembers five frames, so the first ones may still count other tests' frames.
+    for (int i = 0; i < 9; ++i)
+        Frame();
+    EXPECT_GE(clock->GetElapsedTicks(), 25u);
 }
 
 } // namespace
