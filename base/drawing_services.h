@@ -20,7 +20,7 @@ public:
     DrawingServices& operator=(const DrawingServices&) = delete;
     virtual ~DrawingServices();
 
-    // The canvas's colour for 0 to 255 red, green and blue; never -1.
+    // The canvas's colour value of an RGB triple (each part clamped to 0 to 255); never -1.
     virtual int FindRGB(int r, int g, int b) const = 0;
     // The window's size in pixels, fixed for the life of the application.
     virtual int GetScreenWidth() const = 0;
@@ -68,7 +68,7 @@ public:
     // directory) or ends the program with its line. A find returns the first entry of the name,
     // or null, or ends the program with its line when the entry must exist. Entries live as long
     // as the application.
-    // The font at 10 pixels.
+    // Fonts are loaded at a size of 10 pixels.
     virtual FontEntry* LoadFont(std::string_view name, const std::string& file) = 0;
     virtual FontEntry* FindFont(std::string_view name, bool mustExist) = 0;
     virtual SpriteEntry* LoadSprite(std::string_view name, const std::string& file) = 0;
