@@ -70,6 +70,7 @@ public:
         return std::nullopt;
     }
     void CountAgentAction(int, bool) override {}
+    void SetRelayFlag(bool) override {}
 
 private:
     ModelNode* models_[4] = {};

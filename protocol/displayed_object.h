@@ -34,6 +34,8 @@ public:
     // One more (running true) or one fewer running action on the row of this object's agents
     // window; nothing when the object has no agents window.
     virtual void CountAgentAction(int row, bool running) = 0;
+    // Marks the object as a relay of the visibility graph (drawn with a second dot) or not.
+    virtual void SetRelayFlag(bool relay) = 0;
 
 private:
     int id_;

@@ -14,6 +14,7 @@
 #include "protocol/object_message_state.h"
 #include "protocol/object_messages.h"
 #include "protocol/text_messages.h"
+#include "protocol/visibility_matrix.h"
 #include "protocol/world_services.h"
 
 #include <cstring>

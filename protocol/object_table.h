@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/config_number.h"
 #include "protocol/message_codec.h"
 #include "protocol/message_processor.h"
 #include "protocol/message_sink.h"
@@ -11,9 +12,12 @@
 #include <mutex>
 #include <vector>
 
+class ConnectionMessage;
 class DisplayedObject;
 class MessageRecorder;
 class ObjectMessageState;
+class VisibilityMatrix;
+class VisibilityMessage;
 
 // The copy of a whole frame (header included) that arrived while a reset was pending.
 class QueuedMessage : public ListNode {
@@ -87,6 +91,34 @@ public:
     const std::int32_t* GetColouredTimers() const { return colouredTimers_.get(); }
     const std::int32_t* GetConnectionColours() const { return colours_.get(); }
 
+    // Steps of both programs' processing of the table messages; the caller holds the lock.
+    //
+    // Lights the communication line of two ids that both have an object, for the current frame
+    // rate × CONNECTION_TIMEOUT frames (read at the first such message, then kept; held in 0 to
+    // INT_MAX): the plain line for colour code 2 or a code outside 1 to 10, else the coloured line
+    // in the code's palette colour. Restarts the pair's timer from full; its other timer stays.
+    void ApplyConnection(const ConnectionMessage& message);
+    // Replaces the visibility bytes and the relay graph by the pairs of the message, read two ids
+    // at a time (a last id without partner is ignored): a byte for every pair of two ids below N;
+    // the graph has the highest id in use + 1 vertices and ignores pairs outside them. Chooses the
+    // relays when the application shows them.
+    void ApplyVisibility(const VisibilityMessage& message);
+
+    // The lines and relays as the application drives them from its frame (and the reset clears
+    // the lines): main thread only, no lock taken.
+    //
+    // One frame of decay: each timer above 0 of a pair of two different ids up to the highest id
+    // in use loses 1. Touches nothing above the highest id, and no diagonal entry.
+    void DecayConnections();
+    // Every plain and coloured timer to 0; the colours stay.
+    void ClearConnections();
+    // Chooses the relays of the relay graph and gives every object of an id inside the graph its
+    // relay flag; objects of ids outside the graph keep theirs. Nothing before the first
+    // visibility message.
+    void ComputeRelays();
+    // The graph of the last visibility message (kept through a reset), or null before the first.
+    const VisibilityMatrix* GetRelayGraph() const { return relayGraph_.get(); }
+
 private:
     struct FreeDeleter {
         void operator()(void* block) const { std::free(block); }
@@ -117,5 +149,10 @@ private:
     Matrix<std::int32_t> colouredTimers_;
     Matrix<std::int32_t> colours_;
     Matrix<std::uint8_t> visibility_;
+    // Rows of the timer matrices below which a timer may run, so that clearing them touches only
+    // what was written: at N = 65,536 the two matrices span 32 GiB of untouched zero pages.
+    int timerRows_ = 0;
+    ConfigNumber connectionTimeout_{"CONNECTION_TIMEOUT"};
+    std::unique_ptr<VisibilityMatrix> relayGraph_;
     bool resetPending_ = false;
 };

@@ -27,6 +27,9 @@ public:
     virtual MessageRecorder* GetRecorder() = 0;
     // The current target frame rate.
     virtual int GetFPS() const = 0;
+    // Whether the relay objects are marked on the screen, so that each visibility message chooses
+    // them anew.
+    virtual bool IsRelayDotsShown() const = 0;
 
     // The first agent of that name, or null.
     HostedAgent* FindHostedAgent(std::string_view name);

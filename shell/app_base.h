@@ -109,6 +109,8 @@ public:
     HostedAgentList& GetHostedAgents() override { return hostedAgents_; }
     ActionMarkerList& GetActionMarkers() override { return actionMarkers_; }
     MessageRecorder* GetRecorder() override { return recorder_.get(); }
+    // Relay dots are off here; a program that can show them overrides this with its toggle.
+    bool IsRelayDotsShown() const override { return false; }
     // Whether the communication analyser's panel is drawn over the overlay (off at start).
     bool IsAnalyzerShown() const { return analyzerShown_; }
     void SetAnalyzerShown(bool shown) { analyzerShown_ = shown; }

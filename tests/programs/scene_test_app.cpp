@@ -39,6 +39,7 @@ public:
         return std::nullopt;
     }
     void CountAgentAction(int, bool) override {}
+    void SetRelayFlag(bool) override {}
 
 private:
     ModelNode* model_;

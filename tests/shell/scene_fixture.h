@@ -44,6 +44,7 @@ public:
         return std::nullopt;
     }
     void CountAgentAction(int, bool) override {}
+    void SetRelayFlag(bool) override {}
 
     engine::Vec3 lastCamera{-1.0f};
 

@@ -31,6 +31,7 @@ public:
     // Remembers what it was asked and gives screenPoint, or nothing while behindCamera.
     std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3& origin, float rise) const override;
     void CountAgentAction(int row, bool running) override;
+    void SetRelayFlag(bool relay) override { relayFlag = relay; }
 
     bool hidden = false;
     glm::vec3 anchor{0.0f, 0.0f, 0.0f};
@@ -40,6 +41,7 @@ public:
     mutable float askedRise = -1.0f;
     // Running actions per agent row.
     std::vector<int> runningActions;
+    bool relayFlag = false;
 };
 
 class WorldStandIn : public WorldServices {
@@ -48,6 +50,7 @@ public:
     ActionMarkerList& GetActionMarkers() override { return markers; }
     MessageRecorder* GetRecorder() override { return recorder; }
     int GetFPS() const override { return fps; }
+    bool IsRelayDotsShown() const override { return relayDots; }
 
     // Made by the CREATE probe; owned here.
     StandInObject* MakeObject(const std::string& name, int id);
@@ -59,6 +62,7 @@ public:
     HostedAgentList agents;
     MessageRecorder* recorder = nullptr;
     int fps = 25;
+    bool relayDots = false;
 };
 
 // What the processing probes have written since the last call; clears it.

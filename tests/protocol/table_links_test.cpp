@@ -1,0 +1,269 @@
+// The object table's pairs: communication lines lit, counted down and cleared; visibility and the
+// relay objects chosen from it.
+#include "tests/protocol/world_fixture.h"
+
+#include "protocol/palette.h"
+#include "protocol/table_messages.h"
+#include "protocol/visibility_matrix.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kObjects = 5; // ids 0 to 4 have an object; the capacity is 8
+
+int Pack(int red, int green, int blue) {
+    return (red << 16) | (green << 8) | blue;
+}
+
+std::unique_ptr<ConnectionMessage> Connection(int type, int id1, int id2) {
+    auto message = std::make_unique<ConnectionMessage>();
+    message->type = static_cast<std::uint8_t>(type);
+    message->id1 = static_cast<std::uint16_t>(id1);
+    message->id2 = static_cast<std::uint16_t>(id2);
+    return message;
+}
+
+std::unique_ptr<VisibilityMessage> Visibility(std::vector<std::uint16_t> ids) {
+    auto message = std::make_unique<VisibilityMessage>();
+    message->ids = std::move(ids);
+    return message;
+}
+
+class TableLinksTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        CreatePalette(Pack);
+        OpenTable("0.5");
+    }
+
+    // A new table whose lines last timeout seconds (the text of CONNECTION_TIMEOUT), with an object
+    // for each of the ids 0 to 4.
+    void OpenTable(const std::string& timeout) {
+        table_.reset();
+        UseConfig("MAX_OBJECT_COUNT=" + std::to_string(kCapacity) +
+                  "\nACTION_TIMEOUT=2\nACTION_SPEED_COEF=0.1\nCONNECTION_TIMEOUT=" + timeout +
+                  "\n");
+        table_ = std::make_unique<ObjectTable>();
+        for (int id = 0; id < kObjects; ++id) {
+            Enqueue(Writer(MessageType::CREATE)
+                        .U16(id)
+                        .Text("Car_" + std::to_string(id))
+                        .Text("CAR")
+                        .Text("tex")
+                        .U16(0)
+                        .Finish());
+        }
+        Process();
+    }
+
+    StandInObject& Object(int id) { return static_cast<StandInObject&>(*table_->GetObject(id)); }
+    int Plain(int a, int b) const { return table_->GetConnectionTimers()[table_->PairIndex(a, b)]; }
+    int Coloured(int a, int b) const {
+        return table_->GetColouredTimers()[table_->PairIndex(a, b)];
+    }
+    int Colour(int a, int b) const {
+        return table_->GetConnectionColours()[table_->PairIndex(a, b)];
+    }
+    bool Sees(int a, int b) const { return table_->GetVisibility()[table_->PairIndex(a, b)] != 0; }
+    // Every timer of the N × N matrices that is not 0.
+    int RunningTimers() const {
+        int running = 0;
+        for (int i = 0; i < kCapacity * kCapacity; ++i)
+            running +=
+                (table_->GetConnectionTimers()[i] != 0) + (table_->GetColouredTimers()[i] != 0);
+        return running;
+    }
+    // The ids from 0 to 4 whose objects carry the relay flag.
+    std::vector<int> Relays() {
+        std::vector<int> relays;
+        for (int id = 0; id < kObjects; ++id) {
+            if (Object(id).relayFlag)
+                relays.push_back(id);
+        }
+        return relays;
+    }
+};
+
+struct ConnectionCase {
+    int type;
+    int id1;
+    int id2;
+    int plain; // the pair's timers and colour afterwards
+    int coloured;
+    int colour;
+};
+
+TEST_F(TableLinksTest, AConnectionLightsThePlainOrTheColouredLineOfItsPair) {
+    const int red = Pack(255, 0, 0);
+    const int tan = Pack(255, 222, 173);
+    // 25 frames per second × 0.5 s = 12.5 frames, of which 12 are whole.
+    const ConnectionCase cases[] =
+        {
+            {2, 1, 0, 12, 0, 0},  {1, 2, 1, 0, 12, red},  {0, 0, 2, 12, 0, 0},
+            {11, 3, 0, 12, 0, 0}, {10, 4, 3, 0, 12, tan}, {255, 0, 4, 12, 0, 0},
+            {2, 2, 2, 12, 0, 0}, // an object with itself: the diagonal entry
+        };
+    for (const ConnectionCase& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + " between " + std::to_string(c.id1) +
+                     " and " + std::to_string(c.id2));
+        table_->ApplyConnection(*Connection(c.type, c.id1, c.id2));
+        EXPECT_EQ(Plain(c.id1, c.id2), c.plain);
+        EXPECT_EQ(Coloured(c.id1, c.id2), c.coloured);
+        EXPECT_EQ(Colour(c.id1, c.id2), c.colour);
+    }
+
+    // Each timer of a pair starts again from full; the other one is left.
+    for (int frame = 0; frame < 4; ++frame)
+        table_->DecayConnections();
+    table_->ApplyConnection(*Connection(2, 2, 1));
+    EXPECT_EQ(Plain(2, 1), 12);
+    EXPECT_EQ(Coloured(2, 1), 8);
+    EXPECT_EQ(Colour(2, 1), red);
+
+    // Without an object at either end, or outside the table: nothing.
+    const int before = RunningTimers();
+    for (const auto& [a, b] : {std::pair{0, 5}, {6, 1}, {0, 8}, {65535, 65535}})
+        table_->ApplyConnection(*Connection(1, a, b));
+    EXPECT_EQ(RunningTimers(), before);
+}
+
+struct TimeoutCase {
+    const char* timeout; // CONNECTION_TIMEOUT as written
+    int fps;
+    int frames;
+};
+
+TEST_F(TableLinksTest, ALineLastsTheFrameRateTimesTheTimeoutInWholeFrames) {
+    const TimeoutCase cases[] = {
+        {"0.5", 25, 12}, {"1.0", 30, 30},        {"0.999", 1, 0},      {"2", 0, 0}, {"-1", 25, 0},
+        {"nan", 25, 0},  {"1e300", 25, INT_MAX}, {"inf", 25, INT_MAX}, {"", 25, 0},
+    };
+    for (const TimeoutCase& c : cases) {
+        SCOPED_TRACE(std::string("timeout ") + c.timeout + " at " + std::to_string(c.fps));
+        OpenTable(c.timeout);
+        world_.fps = c.fps;
+        table_->ApplyConnection(*Connection(2, 1, 0));
+        EXPECT_EQ(Plain(1, 0), c.frames);
+        table_->ApplyConnection(*Connection(3, 1, 0));
+        EXPECT_EQ(Coloured(1, 0), c.frames);
+    }
+
+    // The time-out is read at the first connection and kept; the frame rate is asked each time.
+    OpenTable("1");
+    world_.fps = 25;
+    table_->ApplyConnection(*Connection(2, 1, 0));
+    UseConfig("MAX_OBJECT_COUNT=8\nCONNECTION_TIMEOUT=3\n");
+    world_.fps = 10;
+    table_->ApplyConnection(*Connection(2, 2, 0));
+    EXPECT_EQ(Plain(1, 0), 25);
+    EXPECT_EQ(Plain(2, 0), 10);
+}
+
+TEST_F(TableLinksTest, DecayCountsEveryPairDownToZeroButNotTheDiagonal) {
+    table_->ApplyConnection(*Connection(2, 1, 0));
+    table_->ApplyConnection(*Connection(1, 4, 2));
+    table_->ApplyConnection(*Connection(2, 3, 3));
+    world_.fps = 2;
+    table_->ApplyConnection(*Connection(2, 4, 3));
+
+    table_->DecayConnections();
+    EXPECT_EQ(Plain(1, 0), 11);
+    EXPECT_EQ(Coloured(4, 2), 11);
+    EXPECT_EQ(Plain(4, 3), 0);
+    for (int frame = 0; frame < 20; ++frame)
+        table_->DecayConnections();
+    EXPECT_EQ(Plain(1, 0), 0) << "stops at 0";
+    EXPECT_EQ(Coloured(4, 2), 0);
+    EXPECT_EQ(Plain(4, 3), 0);
+    EXPECT_EQ(Plain(3, 3), 12) << "a diagonal entry is never counted down";
+    EXPECT_EQ(RunningTimers(), 1);
+}
+
+TEST_F(TableLinksTest, ClearingStopsEveryLineAndKeepsTheColours) {
+    table_->ApplyConnection(*Connection(1, 1, 0));
+    table_->ApplyConnection(*Connection(4, 4, 3));
+    table_->ApplyConnection(*Connection(2, 4, 4));
+    table_->ApplyConnection(*Connection(2, 2, 1));
+    ASSERT_EQ(RunningTimers(), 4);
+
+    table_->ClearConnections();
+    EXPECT_EQ(RunningTimers(), 0);
+    EXPECT_EQ(Colour(1, 0), Pack(255, 0, 0));
+    EXPECT_EQ(Colour(4, 3), Pack(255, 0, 255));
+
+    // Lines lit after a clear are cleared by the next one as well.
+    table_->ApplyConnection(*Connection(5, 3, 2));
+    table_->ApplyConnection(*Connection(2, 4, 0));
+    EXPECT_EQ(RunningTimers(), 2);
+    table_->ClearConnections();
+    EXPECT_EQ(RunningTimers(), 0);
+    EXPECT_EQ(Colour(3, 2), Pack(255, 255, 0));
+}
+
+TEST_F(TableLinksTest, VisibilityReplacesThePairsThatSeeEachOtherAndTheRelayGraph) {
+    EXPECT_TRUE(Sees(7, 6)) << "every pair sees each other until the first visibility message";
+    EXPECT_EQ(table_->GetRelayGraph(), nullptr);
+
+    // 6 is below N but above the highest id, 9 is outside the table, the last id has no partner.
+    table_->ApplyVisibility(*Visibility({0, 1, 2, 1, 3, 2, 3, 6, 9, 0, 1, 4, 4}));
+    const std::vector<std::pair<int, int>> seen = {{0, 1}, {1, 2}, {2, 3}, {3, 6}, {1, 4}};
+    for (int a = 0; a < kCapacity; ++a) {
+        for (int b = 0; b < a; ++b) {
+            const bool listed =
+                std::find(seen.begin(), seen.end(), std::pair{b, a}) != seen.end() ||
+                std::find(seen.begin(), seen.end(), std::pair{a, b}) != seen.end();
+            EXPECT_EQ(Sees(a, b), listed) << a << ", " << b;
+        }
+    }
+    const VisibilityMatrix* graph = table_->GetRelayGraph();
+    ASSERT_NE(graph, nullptr);
+    VisibilityMatrix expected(kObjects);
+    for (const auto& [a, b] : {std::pair{0, 1}, {1, 2}, {2, 3}, {1, 4}})
+        expected.Set(a, b, 1);
+    EXPECT_TRUE(graph->Equals(expected));
+    EXPECT_EQ(Relays(), std::vector<int>{}) << "relay dots are off: nothing chosen";
+
+    // The next message replaces both.
+    table_->ApplyVisibility(*Visibility({4, 3}));
+    EXPECT_FALSE(Sees(1, 0));
+    EXPECT_TRUE(Sees(4, 3));
+    VisibilityMatrix next(kObjects);
+    next.Set(3, 4, 1);
+    EXPECT_TRUE(table_->GetRelayGraph()->Equals(next));
+}
+
+TEST_F(TableLinksTest, RelaysAreChosenWhenShownAndMarkedOnTheObjectsOfTheGraph) {
+    Object(2).relayFlag = true;
+    table_->ComputeRelays();
+    EXPECT_EQ(Relays(), std::vector<int>{2}) << "no graph yet: nothing changes";
+
+    // The path 0-1-2-3 with 4 hanging from 1: 1 and 2 are the relays.
+    const auto path = Visibility({0, 1, 1, 2, 2, 3, 1, 4});
+    table_->ApplyVisibility(*path);
+    EXPECT_EQ(Relays(), std::vector<int>{2}) << "relay dots off: the flags stay";
+    table_->ComputeRelays(); // as the application does when the dots are switched on
+    EXPECT_EQ(Relays(), (std::vector<int>{1, 2}));
+
+    world_.relayDots = true;
+    table_->ApplyVisibility(*Visibility({0, 1, 0, 2, 0, 3, 0, 4}));
+    EXPECT_EQ(Relays(), std::vector<int>{0});
+
+    // An object above the graph keeps its flag until a graph of its size comes.
+    Enqueue(Writer(MessageType::CREATE).U16(6).Text("Car_6").Text("CAR").Text("t").U16(0).Finish());
+    Process();
+    Object(6).relayFlag = true;
+    table_->ComputeRelays();
+    EXPECT_TRUE(Object(6).relayFlag);
+    table_->ApplyVisibility(*path);
+    EXPECT_EQ(table_->GetRelayGraph()->GetSize(), 7);
+    EXPECT_FALSE(Object(6).relayFlag);
+    EXPECT_EQ(Relays(), (std::vector<int>{1, 2}));
+}
+
+} // namespace
