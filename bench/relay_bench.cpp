@@ -3,7 +3,8 @@
 // and 1,000 ids. Two kinds of graph: a logistics-like one (towns spread over a 1,000-unit square,
 // one tenth of the ids, and vehicles on the roads between them, that see each other within 150
 // units, as simpeer's logistics scenario makes them) and a star (every id sees id 0 only, the
-// most pairs with a common neighbour there can be).
+// most pairs with a common neighbour there can be); and, as the worst case for memory, two halves
+// that see only each other (every pair of a half has the other half as common neighbours).
 //
 // Counters: peak_heap_MB, the most heap held at once during one choice above what was held before
 // it; sets, the pairs with a common neighbour; room_n_sets_MB, what those sets would take with
@@ -49,6 +50,19 @@ std::unique_ptr<VisibilityMatrix> Star(int size) {
     auto matrix = std::make_unique<VisibilityMatrix>(size);
     for (int leaf = 1; leaf < size; ++leaf)
         matrix->Set(0, leaf, 1);
+    return matrix;
+}
+
+// Two halves, every id seeing every id of the other half and none of its own: each pair of a half
+// has the whole other half as its common neighbours, the most neighbours a graph's sets can hold.
+std::unique_ptr<VisibilityMatrix> Halves(int size) {
+    auto matrix = std::make_unique<VisibilityMatrix>(size);
+    for (int a = 0; a < size; ++a) {
+        for (int b = 0; b < a; ++b) {
+            if (a % 2 != b % 2)
+                matrix->Set(a, b, 1);
+        }
+    }
     return matrix;
 }
 
@@ -128,7 +142,12 @@ void BM_SelectRelaysStar(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SelectRelaysLogistics)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+void BM_SelectRelaysHalves(benchmark::State& state) {
+    Measure(state, Halves);
+}
+
 BENCHMARK(BM_SelectRelaysStar)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRelaysHalves)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
