@@ -80,18 +80,22 @@ void SceneFixture::WriteBox(const std::string& file, const engine::Vec3& lo,
     Write(file, text);
 }
 
+void RemoveStandingModels(AppBase& app) {
+    ModelNodeRefList& models = app.GetModelNodes();
+    for (ModelNodeRef* ref = models.Head(); ref;) {
+        if (ref->GetNode()->GetParent() == nullptr) {
+            ref->GetNode()->Remove();
+            ref = models.Head();
+        } else {
+            ref = ModelNodeRefList::NextOf(ref);
+        }
+    }
+}
+
 void SceneFixture::TearDown() {
     if (g_app != nullptr) {
         g_app->GetObjects().Clear();
-        ModelNodeRefList& models = g_app->GetModelNodes();
-        for (ModelNodeRef* ref = models.Head(); ref;) {
-            if (ref->GetNode()->GetParent() == nullptr) {
-                ref->GetNode()->Remove();
-                ref = models.Head();
-            } else {
-                ref = ModelNodeRefList::NextOf(ref);
-            }
-        }
+        RemoveStandingModels(*g_app);
     }
     AppFixture::TearDown();
 }

@@ -52,6 +52,10 @@ private:
     ModelNode* model_;
 };
 
+// Removes every model tree of the application that still stands, so that a test's models are not
+// left behind when the application goes.
+void RemoveStandingModels(AppBase& app);
+
 class SceneFixture : public AppFixture {
 protected:
     // Releases the displayed objects and removes every model the test left standing.
