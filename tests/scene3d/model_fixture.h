@@ -28,6 +28,7 @@ public:
         return std::nullopt;
     }
     void CountAgentAction(int, bool) override {}
+    void SetRelayFlag(bool) override {}
 
     // The new level's model takes the shown one's placement (and state), the shown one is hidden
     // with its parts, the new one shown.
