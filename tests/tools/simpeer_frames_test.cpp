@@ -1,6 +1,7 @@
 #include "tools/simpeer/connect.h"
 #include "tools/simpeer/hex.h"
 #include "tools/simpeer/records.h"
+#include "tools/simpeer/selection.h"
 #include "tools/simpeer/selection_reader.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,14 @@ Bytes Hex(const char* text) {
     auto bytes = ParseHex(text);
     EXPECT_TRUE(bytes) << text;
     return bytes.value_or(Bytes{});
+}
+
+std::vector<std::string> Lines(const std::vector<ViewerFrame>& frames) {
+    std::vector<std::string> lines;
+    for (const ViewerFrame& frame : frames) {
+        lines.push_back(frame.line);
+    }
+    return lines;
 }
 
 TEST(SimpeerFrames, BytesAndLogLinesMatchHandWrittenFrames) {
@@ -125,7 +134,43 @@ TEST(SimpeerSelections, EachMessageOfTheViewerReadsAsOneLine) {
     };
     for (const auto& [hex, line] : cases) {
         SelectionReader reader;
-        EXPECT_EQ(reader.Feed(Hex(hex)), std::vector<std::string>{line}) << hex;
+        const std::vector<ViewerFrame> frames = reader.Feed(Hex(hex));
+        EXPECT_EQ(Lines(frames), std::vector<std::string>{line}) << hex;
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(ToHex(frames[0].bytes), ToHex(Hex(hex)));
+    }
+}
+
+TEST(SimpeerSelections, OnlyAWholeWellFormedSelectionDecodes) {
+    struct Case {
+        const char* hex;
+        std::optional<Selection> selection;
+    };
+    const std::vector<Case> cases{
+        {"20 05 00 00 00 61 62 00 05 00", Selection{AGENT_SELECT, "ab", 5}},
+        {"21 04 00 00 00 78 00 2c 01", Selection{AGENT_DESELECT, "x", 300}},
+        {"26 00 00 00 00", Selection{HUMRED_SELECT, "", 0}},
+        {"27 00 00 00 00", Selection{HUMRED_DESELECT, "", 0}},
+        {"29 02 00 00 00 72 00", Selection{REQUEST_SELECT, "r", 0}},
+        {"2a 01 00 00 00 00", Selection{REQUEST_DESELECT, "", 0}},
+        {"", std::nullopt},
+        {"26 00 00 00", std::nullopt},
+        {"26 01 00 00 00", std::nullopt},                // announces a byte it does not hold
+        {"29 03 00 00 00 72 00", std::nullopt},          // the same
+        {"20 04 00 00 00 61 00 05", std::nullopt},       // the id cut short
+        {"20 06 00 00 00 61 00 05 00 00", std::nullopt}, // a byte after the id
+        {"29 02 00 00 00 72 73", std::nullopt},          // no zero byte
+        {"28 03 00 00 00 00 00 00", std::nullopt},       // a type the viewer receives
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hex);
+        const std::optional<Selection> got = ReadSelection(Hex(c.hex));
+        ASSERT_EQ(got.has_value(), c.selection.has_value());
+        if (got) {
+            EXPECT_EQ(got->type, c.selection->type);
+            EXPECT_EQ(got->name, c.selection->name);
+            EXPECT_EQ(got->id, c.selection->id);
+        }
     }
 }
 
@@ -134,12 +179,13 @@ TEST(SimpeerSelections, FramesAreCutFromAnyPiecesAndAbsurdLengthsAreSkipped) {
                              "07 ff ff ff ff 01 02 03 "
                              "29 02 00 00 00 72 00");
     SelectionReader whole;
-    std::vector<std::string> wholeLines = whole.Feed(stream);
+    const std::vector<ViewerFrame> wholeFrames = whole.Feed(stream);
+    const std::vector<std::string> wholeLines = Lines(wholeFrames);
 
     SelectionReader bytewise;
     std::vector<std::string> bytewiseLines;
     for (std::uint8_t byte : stream) {
-        for (std::string& line : bytewise.Feed(Bytes{byte})) {
+        for (const std::string& line : Lines(bytewise.Feed(Bytes{byte}))) {
             bytewiseLines.push_back(line);
         }
     }
@@ -149,11 +195,15 @@ TEST(SimpeerSelections, FramesAreCutFromAnyPiecesAndAbsurdLengthsAreSkipped) {
     EXPECT_EQ(wholeLines, expected);
     EXPECT_EQ(bytewiseLines, expected);
     EXPECT_EQ(bytewise.PendingBytes(), 0u);
+    // A skipped frame was never held: it has no bytes to show.
+    ASSERT_EQ(wholeFrames.size(), 2u);
+    EXPECT_EQ(ToHex(wholeFrames[0].bytes), "26 00 00 00 00");
+    EXPECT_TRUE(wholeFrames[1].bytes.empty());
 
     SelectionReader split;
     EXPECT_TRUE(split.Feed(Hex("29 02 00")).empty());
     EXPECT_EQ(split.PendingBytes(), 3u);
-    EXPECT_EQ(split.Feed(Hex("00 00 72 00")),
+    EXPECT_EQ(Lines(split.Feed(Hex("00 00 72 00"))),
               std::vector<std::string>{"REQUEST_SELECT(NAME=\"r\")"});
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -126,6 +127,60 @@ private:
     std::thread responder_;
     std::thread receiver_;
 };
+
+// A viewer that sends what its user selected: accepts one connection, sends the bytes at once in
+// the pieces given, then reads to the end of the stream and notes how long after its own start
+// that came.
+class SelectingViewer {
+public:
+    explicit SelectingViewer(std::vector<Bytes> pieces) {
+        listener_ = BoundLoopback(SOCK_STREAM, port_);
+        EXPECT_EQ(listen(listener_.Fd(), 1), 0);
+        thread_ = std::thread([this, pieces = std::move(pieces)] { Serve(pieces); });
+    }
+    ~SelectingViewer() { Join(); }
+
+    void Join() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    std::uint16_t Port() const { return port_; }
+    // From the viewer's start to the end of simpeer's stream.
+    std::chrono::duration<double> Lifetime() const { return lifetime_; }
+
+private:
+    void Serve(const std::vector<Bytes>& pieces) {
+        if (!Readable(listener_.Fd(), 5000)) {
+            return;
+        }
+        Socket peer(accept(listener_.Fd(), nullptr, nullptr));
+        for (const Bytes& piece : pieces) {
+            send(peer.Fd(), piece.data(), piece.size(), MSG_NOSIGNAL);
+        }
+        char buffer[4096];
+        while (Readable(peer.Fd(), 5000) && recv(peer.Fd(), buffer, sizeof buffer, 0) > 0) {
+        }
+        lifetime_ = std::chrono::steady_clock::now() - start_;
+    }
+
+    Socket listener_;
+    std::uint16_t port_ = 0;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::duration<double> lifetime_{0};
+    std::thread thread_;
+};
+
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& start) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        if (line.starts_with(start)) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
 
 // A port on which nothing listens (free a moment ago).
 std::uint16_t UnusedPort() {
@@ -258,6 +313,58 @@ TEST_F(SimpeerLoopback, TheSinkCountsWhatTheLoadScenarioSends) {
     const std::string totals =
         "Sink received " + std::to_string(bytes.size()) + " bytes, 54 frames in ";
     EXPECT_NE(sinkOut.str().find(totals), std::string::npos) << sinkOut.str();
+}
+
+TEST_F(SimpeerLoopback, ShowBytesPrintsEachFrameOfTheViewerInHexAfterItsLine) {
+    const std::string empty = (dir_ / "empty.script").string();
+    std::ofstream(empty).close();
+    const std::string longName(5000, 'x');
+    Bytes request = FrameHeader(41, 5001);
+    WireWriter(request).Text(longName);
+    // Frames cut anywhere by the sends, one malformed, and last a length that is skipped unread.
+    const std::vector<Bytes> pieces{
+        {0x20, 0x05, 0x00, 0x00, 0x00, 0x61, 0x62},
+        {0x00, 0x05, 0x00, 0x26, 0x00, 0x00, 0x00, 0x00, 0x29, 0x89},
+        Bytes(request.begin() + 2, request.end()),
+        {0x27, 0x01, 0x00, 0x00, 0x00, 0x00, 0x07, 0xff, 0xff, 0xff, 0xff, 0x01, 0x02},
+    };
+    const std::vector<std::string> described{
+        "Viewer sent AGENT_SELECT(NAME=\"ab\", ID=5)",
+        "Viewer sent HUMRED_SELECT()",
+        "Viewer sent REQUEST_SELECT(NAME=\"" + longName + "\")",
+        "Viewer sent malformed HUMRED_DESELECT: 27 01 00 00 00 00",
+        "Viewer sent frame of type #7 announcing 4294967295 payload bytes; skipped",
+    };
+    std::string requestHex = "29 89 13 00 00";
+    for (std::size_t i = 0; i < longName.size(); ++i) {
+        requestHex += " 78";
+    }
+    requestHex += " 00";
+    const std::vector<std::string> withBytes{
+        described[0], "Viewer sent bytes 20 05 00 00 00 61 62 00 05 00",
+        described[1], "Viewer sent bytes 26 00 00 00 00",
+        described[2], "Viewer sent bytes " + requestHex,
+        described[3], "Viewer sent bytes 27 01 00 00 00 00",
+        described[4],
+    };
+
+    SelectingViewer viewer(pieces);
+    EXPECT_EQ(Run({"script", empty, "--connect", "127.0.0.1:" + std::to_string(viewer.Port()),
+                   "--show-bytes", "--wait", "0.5"}),
+              EXIT_DONE)
+        << err_.str();
+    viewer.Join();
+    EXPECT_EQ(LinesStartingWith(out_.str(), "Viewer sent "), withBytes) << out_.str();
+    // --wait holds the connection after the (empty) script before the stream ends.
+    EXPECT_GE(viewer.Lifetime().count(), 0.5);
+
+    out_.str("");
+    SelectingViewer plain(pieces);
+    EXPECT_EQ(Run({"script", empty, "--connect", "127.0.0.1:" + std::to_string(plain.Port())}),
+              EXIT_DONE)
+        << err_.str();
+    plain.Join();
+    EXPECT_EQ(LinesStartingWith(out_.str(), "Viewer sent "), described) << out_.str();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tools/simpeer/hex.h"
+#include "tools/simpeer/records.h"
 #include "tools/simpeer/scenario.h"
 #include "tools/simpeer/sender.h"
 
@@ -7,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -52,9 +54,9 @@ public:
             ssize_t got;
             while ((got = recv(theirs_, buffer, sizeof buffer, 0)) > 0) {
                 packets_.emplace_back(buffer, buffer + got);
-                if (!reply_.empty()) {
-                    send(theirs_, reply_.data(), reply_.size(), 0);
-                    reply_.clear();
+                auto reply = replies_.find(packets_.size());
+                if (reply != replies_.end()) {
+                    send(theirs_, reply->second.data(), reply->second.size(), 0);
                 }
             }
             close(theirs_);
@@ -63,7 +65,13 @@ public:
     ~PacketPeer() { Join(); }
 
     // What the viewer answers after the first packet it reads; set before any send.
-    void ReplyWith(Bytes reply) { reply_ = std::move(reply); }
+    void ReplyWith(Bytes reply) {
+        if (!reply.empty()) {
+            replies_[1] = std::move(reply);
+        }
+    }
+    // What the viewer sends after the packet of each count; set before any send.
+    void ReplyAfter(std::map<std::size_t, Bytes> replies) { replies_ = std::move(replies); }
     Socket TakeSocket() { return std::move(ours_); }
     void Join() {
         if (reader_.joinable()) {
@@ -75,7 +83,7 @@ public:
 private:
     Socket ours_;
     int theirs_ = -1;
-    Bytes reply_;
+    std::map<std::size_t, Bytes> replies_;
     std::vector<Bytes> packets_;
     std::thread reader_;
 };
@@ -174,6 +182,115 @@ TEST(SimpeerSending, SelectionsOfTheViewerArePrinted) {
     EXPECT_NE(sent.console.find("Viewer sent AGENT_SELECT(NAME=\"ab\", ID=5)\n"), std::string::npos)
         << sent.console;
     EXPECT_NE(sent.console.find("Viewer sent HUMRED_SELECT()\n"), std::string::npos);
+}
+
+// The smoke frames, and for every request the viewer selects a SETINFO naming it and a KILL.
+class AnsweringSmoke : public FrameListScenario {
+public:
+    AnsweringSmoke() : FrameListScenario(SmokeFrames()) {}
+    std::vector<Frame> Answer(const Selection& selection) override {
+        if (selection.type != REQUEST_SELECT) {
+            return {};
+        }
+        return AnswerTo(selection.name);
+    }
+    static std::vector<Frame> AnswerTo(const std::string& request) {
+        return {FrameOf(SetInfoRecord(7, request)), FrameOf(KillRecord(7))};
+    }
+};
+
+Bytes RequestSelect(const std::string& name) {
+    Bytes frame = FrameHeader(41, static_cast<std::uint32_t>(name.size() + 1));
+    WireWriter(frame).Text(name);
+    return frame;
+}
+
+// The frames of a stream, cut at their announced lengths.
+std::vector<Bytes> FramesOf(const Bytes& stream) {
+    std::vector<Bytes> frames;
+    std::size_t at = 0;
+    while (at + 5 <= stream.size()) {
+        const std::size_t length = stream[at + 1] | stream[at + 2] << 8 | stream[at + 3] << 16 |
+                                   static_cast<std::size_t>(stream[at + 4]) << 24;
+        EXPECT_LE(at + 5 + length, stream.size());
+        frames.emplace_back(stream.begin() + at,
+                            stream.begin() + std::min(stream.size(), at + 5 + length));
+        at += 5 + length;
+    }
+    EXPECT_EQ(at, stream.size());
+    return frames;
+}
+
+TEST(SimpeerSending, AnswersGoOutBetweenWholeFramesAndTheirLinesFollowTheWire) {
+    const std::vector<std::string> requests{"first", "second", "third"};
+    // Selections arrive in the middle of frames: the stream goes out 3 bytes at a time.
+    PacketPeer peer;
+    const std::vector<std::size_t> selectingPackets{2, 40, 41};
+    peer.ReplyAfter({{selectingPackets[0], RequestSelect(requests[0])},
+                     {selectingPackets[1], RequestSelect(requests[1])},
+                     {selectingPackets[2], RequestSelect(requests[2])}});
+    PeerLink link(peer.TakeSocket());
+    std::ostringstream out;
+    std::ostringstream err;
+    std::ostringstream expect;
+    SendSettings settings;
+    settings.speed = 0;
+    settings.chunk = 3;
+    settings.paceMs = 1;
+    settings.waitSeconds = 0.3; // time enough to answer the last
+    ScenarioSender sender(link, settings, Console{out, err}, &expect);
+    AnsweringSmoke scenario;
+    const SendReport report = sender.Run(scenario);
+    peer.Join();
+    EXPECT_EQ(report.outcome, SendOutcome::Completed);
+
+    Bytes stream;
+    for (const Bytes& packet : peer.Packets()) {
+        stream.insert(stream.end(), packet.begin(), packet.end());
+    }
+    // Walk the wire: the smoke frames in their order, each answer whole between two of them,
+    // after the packet that carried its selection; the expected lines in the same order.
+    const std::vector<TimedFrame> smoke = SmokeFrames();
+    std::size_t nextSmoke = 0;
+    std::size_t nextAnswer = 0;
+    std::size_t offset = 0;
+    std::string lines;
+    // Where in the stream each selection was sent: the end of the packet before it.
+    std::vector<std::size_t> selectedAfter;
+    for (std::size_t packets : selectingPackets) {
+        ASSERT_LE(packets, peer.Packets().size());
+        std::size_t bytes = 0;
+        for (std::size_t p = 0; p < packets; ++p) {
+            bytes += peer.Packets()[p].size();
+        }
+        selectedAfter.push_back(bytes);
+    }
+    for (const Bytes& frame : FramesOf(stream)) {
+        if (nextSmoke < smoke.size() && frame == smoke[nextSmoke].frame.bytes) {
+            for (const std::string& line : smoke[nextSmoke++].frame.logLines) {
+                lines += line;
+            }
+        } else {
+            ASSERT_LT(nextAnswer, requests.size() * 2) << "a frame of neither: " << ToHex(frame);
+            const Frame answer = AnsweringSmoke::AnswerTo(requests[nextAnswer / 2])[nextAnswer % 2];
+            EXPECT_EQ(ToHex(frame), ToHex(answer.bytes));
+            EXPECT_GE(offset, selectedAfter[nextAnswer / 2]);
+            for (const std::string& line : answer.logLines) {
+                lines += line;
+            }
+            ++nextAnswer;
+        }
+        offset += frame.size();
+    }
+    EXPECT_EQ(nextSmoke, smoke.size());
+    EXPECT_EQ(nextAnswer, requests.size() * 2);
+    EXPECT_EQ(expect.str(), lines);
+    EXPECT_EQ(report.frames, smoke.size() + requests.size() * 2);
+    for (const std::string& request : requests) {
+        EXPECT_NE(out.str().find("Viewer sent REQUEST_SELECT(NAME=\"" + request + "\")\n"),
+                  std::string::npos)
+            << out.str();
+    }
 }
 
 TEST(SimpeerSending, AViewerThatGoesAwayEndsTheRunQuietly) {

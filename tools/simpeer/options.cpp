@@ -75,6 +75,8 @@ public:
                 o_.help = true;
             } else if (argument == "--dry-run") {
                 o_.dryRun = true;
+            } else if (argument == "--show-bytes") {
+                o_.send.showBytes = true;
             } else if (argument.starts_with("--")) {
                 const std::size_t equals = argument.find('=');
                 const std::string name = argument.substr(0, equals);
@@ -237,6 +239,9 @@ Output:
   --expect FILE       write the log lines the viewer is expected to write for what was sent
                       (or recorded), in order
   --dry-run           connect to nothing: with --expect, only write the expected lines
+  --show-bytes        print every frame the viewer sends also as its bytes in hex, on the
+                      line after its description: "Viewer sent bytes 26 00 00 00 00"
+                      (lower-case pairs, one blank between them, the header included)
 
 Scenario settings:
   --seed N            logistics: random seed (default 1; the same seed gives the same world)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/simpeer/frame.h"
+#include "tools/simpeer/selection.h"
 
 #include <cstdint>
 #include <istream>
@@ -18,12 +19,16 @@ struct TimedFrame {
     Frame frame;
 };
 
-// A source of frames in the order they go out; times never decrease.
+// A source of frames in the order they go out; times never decrease. It hears what the viewer
+// sends and may answer: an answer goes out before any frame that Next hands out after it.
 class Scenario {
 public:
     virtual ~Scenario() = default;
     // The next frame, or none when the scenario has ended.
     virtual std::optional<TimedFrame> Next() = 0;
+    // The frames that answer a selection of the viewer, in the order they go out; none by
+    // default. Never changes the frames that Next hands out.
+    virtual std::vector<Frame> Answer(const Selection& /*selection*/) { return {}; }
 };
 
 // A scenario that hands out a list made in advance.

@@ -2,9 +2,9 @@
 
 #include "tools/simpeer/hex.h"
 #include "tools/simpeer/message_type.h"
+#include "tools/simpeer/selection.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace simpeer {
 
@@ -15,48 +15,42 @@ std::uint32_t PayloadLength(const Bytes& bytes) {
            static_cast<std::uint32_t>(bytes[3]) << 16 | static_cast<std::uint32_t>(bytes[4]) << 24;
 }
 
-std::string Malformed(std::uint8_t type, const Bytes& frame) {
-    std::string name(TypeName(type));
-    return "malformed " + (name.empty() ? "frame" : name) + ": " + ToHex(frame);
-}
-
 } // namespace
 
 std::string DescribeSelection(const Bytes& frame) {
     const std::uint8_t type = frame[0];
-    const Bytes payload(frame.begin() + 5, frame.end());
     const std::string name(TypeName(type));
-    const auto zero = std::find(payload.begin(), payload.end(), 0);
-    const std::string text(payload.begin(), zero);
-    const std::size_t afterText = static_cast<std::size_t>(zero - payload.begin()) + 1;
     switch (type) {
     case AGENT_SELECT:
     case AGENT_DESELECT:
-        if (zero == payload.end() || payload.size() != afterText + 2) {
-            return Malformed(type, frame);
-        }
-        return name + "(NAME=\"" + text +
-               "\", ID=" + std::to_string(payload[afterText] | payload[afterText + 1] << 8) + ")";
     case HUMRED_SELECT:
     case HUMRED_DESELECT:
-        if (!payload.empty()) {
-            return Malformed(type, frame);
-        }
-        return name + "()";
     case REQUEST_SELECT:
     case REQUEST_DESELECT:
-        if (zero == payload.end() || payload.size() != afterText) {
-            return Malformed(type, frame);
-        }
-        return name + "(NAME=\"" + text + "\")";
+        break;
     default:
         return "unexpected frame of type #" + std::to_string(type) + ", " +
-               std::to_string(payload.size()) + " payload bytes";
+               std::to_string(frame.size() - 5) + " payload bytes";
+    }
+    const std::optional<Selection> selection = ReadSelection(frame);
+    if (!selection) {
+        return "malformed " + name + ": " + ToHex(frame);
+    }
+    switch (type) {
+    case AGENT_SELECT:
+    case AGENT_DESELECT:
+        return name + "(NAME=\"" + selection->name + "\", ID=" + std::to_string(selection->id) +
+               ")";
+    case REQUEST_SELECT:
+    case REQUEST_DESELECT:
+        return name + "(NAME=\"" + selection->name + "\")";
+    default:
+        return name + "()";
     }
 }
 
-std::vector<std::string> SelectionReader::Feed(const Bytes& bytes) {
-    std::vector<std::string> lines;
+std::vector<ViewerFrame> SelectionReader::Feed(const Bytes& bytes) {
+    std::vector<ViewerFrame> frames;
     std::size_t used = 0;
     while (used < bytes.size()) {
         if (skipping_ > 0) {
@@ -72,18 +66,20 @@ std::vector<std::string> SelectionReader::Feed(const Bytes& bytes) {
         }
         std::uint32_t length = PayloadLength(pending_);
         if (length > kMaxPayload) {
-            lines.push_back("frame of type #" + std::to_string(pending_[0]) + " announcing " +
-                            std::to_string(length) + " payload bytes; skipped");
+            frames.push_back({{},
+                              "frame of type #" + std::to_string(pending_[0]) + " announcing " +
+                                  std::to_string(length) + " payload bytes; skipped"});
             skipping_ = length;
             pending_.clear();
             continue;
         }
         if (pending_.size() == 5 + static_cast<std::size_t>(length)) {
-            lines.push_back(DescribeSelection(pending_));
+            std::string line = DescribeSelection(pending_);
+            frames.push_back({std::move(pending_), std::move(line)});
             pending_.clear();
         }
     }
-    return lines;
+    return frames;
 }
 
 } // namespace simpeer

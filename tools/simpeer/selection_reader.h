@@ -8,13 +8,19 @@
 
 namespace simpeer {
 
+// One frame the viewer sent, as read from the stream.
+struct ViewerFrame {
+    Bytes bytes;      // the whole frame, header included; empty for a frame skipped unread
+    std::string line; // the frame in one readable line
+};
+
 // Cuts what the viewer sends back into frames and describes each in one readable line, such as
 // AGENT_SELECT(NAME="Driver01", ID=3). The viewer is not trusted: a frame that breaks its type's
 // layout or announces an absurd length is reported, never believed.
 class SelectionReader {
 public:
-    // Takes the bytes that arrived; returns a line for every frame they completed.
-    std::vector<std::string> Feed(const Bytes& bytes);
+    // Takes the bytes that arrived; returns every frame they completed, in order.
+    std::vector<ViewerFrame> Feed(const Bytes& bytes);
     // Bytes of a frame that has not arrived whole.
     std::size_t PendingBytes() const { return pending_.size(); }
 

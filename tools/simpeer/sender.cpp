@@ -1,5 +1,6 @@
 #include "tools/simpeer/sender.h"
 
+#include "tools/simpeer/hex.h"
 #include "tools/simpeer/stop.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ ScenarioSender::ScenarioSender(PeerLink& link, SendSettings settings, Console co
 }
 
 SendReport ScenarioSender::Run(Scenario& scenario) {
+    scenario_ = &scenario;
     const Clock::time_point start = Clock::now();
     bool open = true;
     while (open) {
@@ -75,49 +77,72 @@ SendReport ScenarioSender::Run(Scenario& scenario) {
     if (open) {
         Finish();
     }
+    scenario_ = nullptr;
     return report_;
 }
 
 bool ScenarioSender::Flush() {
-    if (gathered_.empty()) {
+    const std::vector<Frame> frames = std::move(gathered_);
+    gathered_.clear();
+    return Send(frames) && ReadIncoming(0) && SendAnswers();
+}
+
+bool ScenarioSender::Send(const std::vector<Frame>& frames) {
+    if (frames.empty()) {
         return true;
     }
     Bytes bytes;
-    for (const Frame& frame : gathered_) {
+    for (const Frame& frame : frames) {
         bytes.insert(bytes.end(), frame.bytes.begin(), frame.bytes.end());
     }
+    // Answers read while the pieces go out wait for the last piece.
+    sending_ = true;
+    bool open = true;
     std::size_t done = 0;
     for (std::size_t piece :
          PieceSizes(streamOffset_, bytes.size(), settings_.chunk, settings_.splitAt)) {
-        if (!link_.SendAll(bytes.data() + done, piece)) {
-            return false;
-        }
+        open = link_.SendAll(bytes.data() + done, piece);
         done += piece;
-        if (settings_.paceMs > 0 &&
-            !ServeUntil(Clock::now() + std::chrono::milliseconds(settings_.paceMs))) {
-            return false;
+        open = open && (settings_.paceMs == 0 ||
+                        ServeUntil(Clock::now() + std::chrono::milliseconds(settings_.paceMs)));
+        if (!open) {
+            break;
         }
+    }
+    sending_ = false;
+    if (!open) {
+        return false;
     }
     streamOffset_ += bytes.size();
     report_.bytes += bytes.size();
-    report_.frames += gathered_.size();
+    report_.frames += frames.size();
     if (expect_ != nullptr) {
-        for (const Frame& frame : gathered_) {
+        for (const Frame& frame : frames) {
             for (const std::string& line : frame.logLines) {
                 *expect_ << line;
             }
         }
         expect_->flush();
     }
-    gathered_.clear();
-    return ReadIncoming(0);
+    return true;
+}
+
+bool ScenarioSender::SendAnswers() {
+    while (!sending_ && !answers_.empty()) {
+        const std::vector<Frame> answers = std::move(answers_);
+        answers_.clear();
+        if (!Send(answers)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ScenarioSender::ServeUntil(Clock::time_point until) {
     do {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         int wait = static_cast<int>(std::clamp<long long>(left.count(), 0, 100));
-        if (!ReadIncoming(wait)) {
+        if (!ReadIncoming(wait) || !SendAnswers()) {
             return false;
         }
     } while (Clock::now() < until && !StopRequested());
@@ -127,8 +152,17 @@ bool ScenarioSender::ServeUntil(Clock::time_point until) {
 bool ScenarioSender::ReadIncoming(int timeoutMs) {
     Bytes arrived;
     bool open = link_.Receive(timeoutMs, arrived);
-    for (const std::string& line : reader_.Feed(arrived)) {
-        console_.out << "Viewer sent " << line << std::endl;
+    for (const ViewerFrame& frame : reader_.Feed(arrived)) {
+        console_.out << "Viewer sent " << frame.line << std::endl;
+        if (settings_.showBytes && !frame.bytes.empty()) {
+            console_.out << "Viewer sent bytes " << ToHex(frame.bytes) << std::endl;
+        }
+        const std::optional<Selection> selection = ReadSelection(frame.bytes);
+        if (scenario_ != nullptr && selection) {
+            for (Frame& answer : scenario_->Answer(*selection)) {
+                answers_.push_back(std::move(answer));
+            }
+        }
     }
     return open;
 }
@@ -138,6 +172,9 @@ void ScenarioSender::Finish() {
         ServeUntil(Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                       std::chrono::duration<double>(settings_.waitSeconds)));
     }
+    // Nothing more can be sent: what the viewer sends from here on is printed, not answered.
+    scenario_ = nullptr;
+    answers_.clear();
     // Closing with unread bytes would reset the connection under the viewer's last reads: say
     // that nothing more comes, and let the viewer close first.
     link_.ShutdownSending();

@@ -19,6 +19,7 @@ struct SendSettings {
     int paceMs = 0;                     // pause after every send
     double speed = 1.0;                 // scenario time runs this many times as fast; 0: no waiting
     double waitSeconds = 0;             // after the scenario, keep reading this long
+    bool showBytes = false;             // print each frame of the viewer in hex as well
     int closeWaitMs = 2000;             // then wait at most this long for the viewer to close
 };
 
@@ -37,8 +38,10 @@ struct SendReport {
 };
 
 // Plays a scenario over a connection: paces frames by their scenario time, gathers and splits
-// them into sends as set, prints every message the viewer sends back, and writes the expected
-// log lines of each frame once it has been sent whole.
+// them into sends as set, prints every message the viewer sends back, passes each selection to
+// the scenario and sends its answers, and writes the expected log lines of each frame once it
+// has been sent whole. One thread does it all: an answer goes out at the first frame boundary
+// after its selection has been read, so the expected lines follow the order on the wire.
 class ScenarioSender {
 public:
     ScenarioSender(PeerLink& link, SendSettings settings, Console console,
@@ -49,9 +52,15 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    // Sends the gathered frames, then any answers; false once the viewer has closed.
     bool Flush();
-    // Reads and prints what the viewer sends until the time; false once it has closed.
+    // Sends the frames whole, cut into pieces as set, and writes their expected lines.
+    bool Send(const std::vector<Frame>& frames);
+    // Sends the answers waiting, unless a send is under way (they follow it).
+    bool SendAnswers();
+    // Reads what the viewer sends until the time, answering it; false once it has closed.
     bool ServeUntil(Clock::time_point until);
+    // Reads, prints and collects the answers of what the viewer sent; false once it has closed.
     bool ReadIncoming(int timeoutMs);
     void Finish();
 
@@ -59,8 +68,11 @@ private:
     SendSettings settings_;
     Console console_;
     std::ostream* expect_;
+    Scenario* scenario_ = nullptr; // while Run plays it
     SelectionReader reader_;
     std::vector<Frame> gathered_;
+    std::vector<Frame> answers_;
+    bool sending_ = false;
     std::uint64_t streamOffset_ = 0;
     SendReport report_;
 };
