@@ -1,3 +1,4 @@
+#include "tools/simpeer/hex.h"
 #include "tools/simpeer/options.h"
 #include "tools/simpeer/runner.h"
 #include "tools/simpeer/scenario.h"
@@ -10,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -129,8 +131,8 @@ private:
 };
 
 // A viewer that sends what its user selected: accepts one connection, sends the bytes at once in
-// the pieces given, then reads to the end of the stream and notes how long after its own start
-// that came.
+// the pieces given, then reads to the end of the stream, keeping it, and notes how long after its
+// own start that came.
 class SelectingViewer {
 public:
     explicit SelectingViewer(std::vector<Bytes> pieces) {
@@ -148,6 +150,7 @@ public:
     std::uint16_t Port() const { return port_; }
     // From the viewer's start to the end of simpeer's stream.
     std::chrono::duration<double> Lifetime() const { return lifetime_; }
+    const Bytes& Received() const { return received_; }
 
 private:
     void Serve(const std::vector<Bytes>& pieces) {
@@ -159,7 +162,9 @@ private:
             send(peer.Fd(), piece.data(), piece.size(), MSG_NOSIGNAL);
         }
         char buffer[4096];
-        while (Readable(peer.Fd(), 5000) && recv(peer.Fd(), buffer, sizeof buffer, 0) > 0) {
+        ssize_t got = 0;
+        while (Readable(peer.Fd(), 5000) && (got = recv(peer.Fd(), buffer, sizeof buffer, 0)) > 0) {
+            received_.insert(received_.end(), buffer, buffer + got);
         }
         lifetime_ = std::chrono::steady_clock::now() - start_;
     }
@@ -168,6 +173,7 @@ private:
     std::uint16_t port_ = 0;
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::duration<double> lifetime_{0};
+    Bytes received_;
     std::thread thread_;
 };
 
@@ -365,6 +371,63 @@ TEST_F(SimpeerLoopback, ShowBytesPrintsEachFrameOfTheViewerInHexAfterItsLine) {
         << err_.str();
     plain.Join();
     EXPECT_EQ(LinesStartingWith(out_.str(), "Viewer sent "), described) << out_.str();
+}
+
+TEST_F(SimpeerLoopback, TheExpectedLogHoldsLogisticsAnswersWhereTheyWentOnTheWire) {
+    const std::string expect = (dir_ / "expected.log").string();
+    Bytes selections = FrameHeader(38, 0); // HUMRED_SELECT
+    const std::string trader = "PatiTrader";
+    Bytes agentSelect = FrameHeader(32, static_cast<std::uint32_t>(trader.size() + 3));
+    WireWriter(agentSelect).Text(trader).U16(18);
+    selections.insert(selections.end(), agentSelect.begin(), agentSelect.end());
+    SelectingViewer viewer({selections});
+    EXPECT_EQ(
+        Run({"logistics", "--connect", "127.0.0.1:" + std::to_string(viewer.Port()), "--speed", "0",
+             "--duration", "20", "--frames-per-send", "5", "--wait", "0.3", "--expect", expect}),
+        EXIT_DONE)
+        << err_.str();
+    viewer.Join();
+
+    // The world's own frames in order, and between two of them the answers, in the order asked.
+    LogisticsSettings settings;
+    settings.durationSeconds = 20;
+    auto world = MakeLogisticsScenario(settings);
+    const Bytes& stream = viewer.Received();
+    std::string lines;
+    std::vector<std::string> answers;
+    std::optional<TimedFrame> next = world->Next();
+    for (std::size_t at = 0; at + 5 <= stream.size();) {
+        const std::size_t size = 5 + (stream[at + 1] | stream[at + 2] << 8 | stream[at + 3] << 16 |
+                                      static_cast<std::size_t>(stream[at + 4]) << 24);
+        ASSERT_LE(at + size, stream.size());
+        const Bytes frame(stream.begin() + at, stream.begin() + at + size);
+        at += size;
+        if (next && frame == next->frame.bytes) {
+            for (const std::string& line : next->frame.logLines) {
+                lines += line;
+            }
+            next = world->Next();
+            continue;
+        }
+        // An answer: its line made here from its bytes.
+        std::string line;
+        if (frame[0] == SHOW_REQUEST_IDS) {
+            line = "SHOW_REQUEST_IDS(CONT_ID=" + std::to_string(frame[5] | frame[6] << 8) +
+                   ", COUNT=" + std::to_string(frame[7]) + ", ...);\n";
+        } else {
+            ASSERT_EQ(frame[0], RELATION_INFO_UPDATE) << ToHex(frame);
+            const auto zero = std::find(frame.begin() + 7, frame.end(), 0);
+            line = "RELATION_INFO_UPDATE(CONT_ID=" + std::to_string(frame[5] | frame[6] << 8) +
+                   ", AGENT_NAME=" + std::string(frame.begin() + 7, zero) + ");\n";
+        }
+        answers.push_back(line);
+        lines += line;
+    }
+    EXPECT_FALSE(next) << "the world's frames did not all arrive";
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(answers[0].starts_with("SHOW_REQUEST_IDS(CONT_ID=24, COUNT=")) << answers[0];
+    EXPECT_EQ(answers[1], "RELATION_INFO_UPDATE(CONT_ID=18, AGENT_NAME=PatiTrader);\n");
+    EXPECT_EQ(ReadFile(expect), lines);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <set>
 
 using namespace simpeer;
@@ -172,6 +173,211 @@ TEST(SimpeerScenarios, LogisticsIsAReproducibleLivingWorld) {
     for (std::uint8_t code : {1, 2, 11, 12, 21, 41, 53, 54, 71, 72, 81}) {
         EXPECT_GT(actions[code], 0u) << "action " << int(code);
     }
+}
+
+// The line of SET_BATCH_INFO at an object: its id and text.
+constexpr const char* kBatchAtObject =
+    R"re(^SET_BATCH_INFO\(TYPE=1, ID=(\d+), X=0, Y=0, STRING="(.*)"\);)re";
+
+// What a viewer knows of the logistics world from its log lines alone.
+struct ShownWorld {
+    std::map<std::uint16_t, std::string> objectType; // every object ever created
+    std::map<std::string, std::uint16_t> cityId;
+    std::map<std::uint16_t, std::pair<unsigned, unsigned>> position;
+    std::map<std::string, std::pair<std::uint16_t, unsigned>> agents; // name -> (host, type)
+    std::map<std::uint16_t, std::string> batchText;                   // last one at each object
+
+    void Read(const std::string& line) {
+        static const std::regex create(R"re(^CREATE\(ID=(\d+), NAME="([^"]*)", TYPE="([^"]*)")re");
+        static const std::regex position2d(R"re(^SETPOS_2D\(ID=(\d+), X=(\d+), Y=(\d+))re");
+        static const std::regex agentInfo(
+            R"re(^AGENT_INFO\(NAME="([^"]*)", TYPE=(\d+), PARENT_ID=(\d+))re");
+        static const std::regex removeAgent(R"re(^REMOVE_AGENT\(NAME="([^"]*)")re");
+        static const std::regex batch(kBatchAtObject);
+        std::smatch m;
+        if (std::regex_search(line, m, create)) {
+            const auto id = static_cast<std::uint16_t>(std::stoi(m[1]));
+            objectType[id] = m[3];
+            if (m[3] == "CITY") {
+                cityId[m[2]] = id;
+            }
+        } else if (std::regex_search(line, m, position2d)) {
+            position[static_cast<std::uint16_t>(std::stoi(m[1]))] = {std::stoul(m[2]),
+                                                                     std::stoul(m[3])};
+        } else if (std::regex_search(line, m, agentInfo)) {
+            agents[m[1]] = {static_cast<std::uint16_t>(std::stoi(m[3])), std::stoul(m[2])};
+        } else if (std::regex_search(line, m, removeAgent)) {
+            agents.erase(m[1]);
+        } else if (std::regex_search(line, m, batch)) {
+            batchText[static_cast<std::uint16_t>(std::stoi(m[1]))] = m[2];
+        }
+    }
+};
+
+// Reads the fields of one record in wire order.
+struct FieldReader {
+    const Bytes& bytes;
+    std::size_t at;
+
+    std::uint8_t U8() { return bytes.at(at++); }
+    std::uint16_t U16() {
+        const std::uint16_t value = U16At(bytes, at);
+        at += 2;
+        return value;
+    }
+    std::string Text() {
+        std::string text;
+        while (bytes.at(at) != 0) {
+            text += static_cast<char>(bytes[at++]);
+        }
+        ++at;
+        return text;
+    }
+};
+
+std::vector<std::string> LinesOf(const std::vector<Frame>& frames) {
+    std::vector<std::string> lines;
+    for (const Frame& frame : frames) {
+        lines.insert(lines.end(), frame.logLines.begin(), frame.logLines.end());
+    }
+    return lines;
+}
+
+Selection Selected(MessageType type, std::string name = "", std::uint16_t id = 0) {
+    return Selection{type, std::move(name), id};
+}
+
+TEST(SimpeerScenarios, LogisticsAnswersEachSelectionFromTheWorldItHasShown) {
+    std::map<unsigned, std::size_t> agentsAnsweredByType;
+    std::size_t requestsAnswered = 0;
+    for (double seconds : {20.0, 90.0, 240.0}) {
+        SCOPED_TRACE(std::to_string(seconds) + " s");
+        LogisticsSettings settings;
+        settings.durationSeconds = seconds;
+        auto scenario = MakeLogisticsScenario(settings);
+        ShownWorld world;
+        for (const TimedFrame& timed : Drain(*scenario)) {
+            for (const std::string& line : timed.frame.logLines) {
+                world.Read(line);
+            }
+        }
+        std::vector<std::pair<Selection, std::vector<Frame>>> answers;
+        auto answer = [&](const Selection& selection) {
+            answers.emplace_back(selection, scenario->Answer(selection));
+            return answers.back().second;
+        };
+
+        // Each hosted agent: its relations, at its object, naming objects of the world.
+        for (const auto& [name, hosted] : world.agents) {
+            const auto [host, type] = hosted;
+            const std::vector<Frame> frames = answer(Selected(AGENT_SELECT, name, host));
+            ASSERT_EQ(frames.size(), 1u) << name;
+            EXPECT_EQ(LinesOf(frames), std::vector<std::string>{
+                                           "RELATION_INFO_UPDATE(CONT_ID=" + std::to_string(host) +
+                                           ", AGENT_NAME=" + name + ");\n"});
+            FieldReader reader{frames[0].bytes, 5};
+            EXPECT_EQ(frames[0].bytes[0], RELATION_INFO_UPDATE);
+            EXPECT_EQ(reader.U16(), host);
+            EXPECT_EQ(reader.Text(), name);
+            const int groups = reader.U8();
+            EXPECT_GE(groups, 1) << name;
+            for (int g = 0; g < groups; ++g) {
+                reader.Text();
+                for (int items = reader.U16(); items > 0; --items) {
+                    const std::string item = reader.Text();
+                    EXPECT_TRUE(world.objectType.count(reader.U16())) << name << ": " << item;
+                    reader.Text();
+                    EXPECT_LE(reader.U8(), 127);
+                }
+            }
+            EXPECT_EQ(reader.at, frames[0].bytes.size());
+            ++agentsAnsweredByType[type];
+            // Not at another object, and nothing for the deselection.
+            EXPECT_TRUE(answer(Selected(AGENT_SELECT, name, host == 0 ? 1 : 0)).empty()) << name;
+            EXPECT_TRUE(answer(Selected(AGENT_DESELECT, name, host)).empty()) << name;
+        }
+        EXPECT_TRUE(answer(Selected(AGENT_SELECT, "Nobody", 3)).empty());
+
+        // HumRed: the request list at HumRed's town.
+        ASSERT_TRUE(world.agents.count("HumRed"));
+        const std::uint16_t humRedTown = world.agents["HumRed"].first;
+        EXPECT_EQ(world.objectType[humRedTown], "CITY");
+        const std::vector<Frame> list = answer(Selected(HUMRED_SELECT));
+        ASSERT_EQ(list.size(), 1u);
+        FieldReader reader{list[0].bytes, 5};
+        EXPECT_EQ(list[0].bytes[0], SHOW_REQUEST_IDS);
+        EXPECT_EQ(reader.U16(), humRedTown);
+        std::vector<std::string> requests(reader.U8());
+        for (std::string& request : requests) {
+            request = reader.Text();
+        }
+        EXPECT_EQ(LinesOf(list), std::vector<std::string>{
+                                     "SHOW_REQUEST_IDS(CONT_ID=" + std::to_string(humRedTown) +
+                                     ", COUNT=" + std::to_string(requests.size()) + ", ...);\n"});
+        EXPECT_TRUE(answer(Selected(HUMRED_DESELECT)).empty());
+
+        // Each listed request: its batch on its car, and a note at its destination.
+        for (const std::string& request : requests) {
+            const std::vector<std::string> lines =
+                LinesOf(answer(Selected(REQUEST_SELECT, request)));
+            ASSERT_EQ(lines.size(), 2u) << request;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(lines[0], m, std::regex(kBatchAtObject))) << lines[0];
+            const auto car = static_cast<std::uint16_t>(std::stoi(m[1]));
+            EXPECT_EQ(world.objectType[car], "CAR") << request;
+            EXPECT_EQ(m[2], world.batchText[car]) << request;
+            const std::string destination = request.substr(request.find('>') + 1);
+            ASSERT_TRUE(world.cityId.count(destination)) << request;
+            const auto [x, y] = world.position[world.cityId[destination]];
+            EXPECT_TRUE(lines[1].starts_with("SET_BATCH_INFO(TYPE=2, ID=0, X=" + std::to_string(x) +
+                                             ", Y=" + std::to_string(y) + ", STRING=\"<b>" +
+                                             request + "<r>"))
+                << lines[1];
+            EXPECT_TRUE(answer(Selected(REQUEST_DESELECT, request)).empty());
+            ++requestsAnswered;
+        }
+        EXPECT_TRUE(answer(Selected(REQUEST_SELECT, "REQ-9999 grain Pati>Bandung")).empty());
+
+        // Never an agent's arrival or departure (rows are rebuilt and reselected), nor a request
+        // list for a request (the list is rebuilt and its line reselected): either would loop.
+        for (const auto& [selection, frames] : answers) {
+            for (const Frame& frame : frames) {
+                EXPECT_NE(frame.bytes[0], AGENT_INFO);
+                EXPECT_NE(frame.bytes[0], REMOVE_AGENT);
+                if (selection.type == REQUEST_SELECT) {
+                    EXPECT_NE(frame.bytes[0], SHOW_REQUEST_IDS);
+                }
+            }
+        }
+    }
+    // Robbers, drivers, traders, HumRed and stand-ins were all answered.
+    for (unsigned type : {1, 2, 3, 5, 6}) {
+        EXPECT_GT(agentsAnsweredByType[type], 0u) << "agent type " << type;
+    }
+    EXPECT_GT(requestsAnswered, 0u);
+}
+
+TEST(SimpeerScenarios, LogisticsAnswersLeaveTheWorldsStreamAsItWas) {
+    LogisticsSettings settings;
+    settings.durationSeconds = 120;
+    auto answering = MakeLogisticsScenario(settings);
+    auto quiet = MakeLogisticsScenario(settings);
+    std::size_t answers = 0;
+    std::size_t frames = 0;
+    while (auto next = answering->Next()) {
+        auto same = quiet->Next();
+        ASSERT_TRUE(same);
+        ASSERT_EQ(next->frame.bytes, same->frame.bytes) << "frame " << frames;
+        ASSERT_EQ(next->frame.logLines, same->frame.logLines) << "frame " << frames;
+        for (const Selection& selection :
+             {Selected(HUMRED_SELECT), Selected(AGENT_SELECT, "Driver01", 25),
+              Selected(AGENT_SELECT, "Robber1", 37), Selected(AGENT_SELECT, "PatiTrader", 18)}) {
+            answers += answering->Answer(selection).size();
+        }
+        ++frames;
+    }
+    EXPECT_FALSE(quiet->Next());
+    EXPECT_GT(answers, frames);
 }
 
 } // namespace

@@ -1,7 +1,5 @@
-#include "tools/simpeer/random.h"
-#include "tools/simpeer/records.h"
-#include "tools/simpeer/road_network.h"
-#include "tools/simpeer/scenario.h"
+#include "tools/simpeer/logistics_scenario.h"
+
 #include "tools/simpeer/world.h"
 
 #include <algorithm>
@@ -15,7 +13,7 @@
 #include <set>
 #include <stdexcept>
 
-namespace simpeer {
+namespace simpeer::logistics {
 
 namespace {
 
@@ -24,7 +22,6 @@ constexpr double kTickSeconds = kTickMs / 1000.0;
 constexpr std::uint16_t kFirstVehicleId = 25;
 constexpr unsigned kMaxCars = 400;
 constexpr unsigned kMaxBandits = 100;
-constexpr int kHumRedTown = 24; // Jakarta
 constexpr double kSightRange = 150;
 constexpr std::size_t kMaxOpenRequests = 8;
 
@@ -71,7 +68,6 @@ constexpr std::uint8_t kTraderType = BLUE;
 constexpr std::uint8_t kHumRedType = YELLOW;
 constexpr std::uint8_t kStandinType = CYAN;
 
-constexpr std::array<const char*, 4> kGoods{"grain", "fuel", "tools", "cloth"};
 constexpr std::array<std::uint8_t, 4> kGoodsColour{YELLOW, RED, BLUE, MAGENTA};
 
 std::string Padded(unsigned number, int width) {
@@ -80,102 +76,7 @@ std::string Padded(unsigned number, int width) {
     return text;
 }
 
-struct TownState {
-    std::string trader;
-    std::array<int, 4> stock{};
-    std::vector<std::string> standins;
-    std::map<int, int> trust; // road neighbour -> level 0..127
-};
-
-struct Vehicle {
-    std::uint16_t id = 0;
-    bool bandit = false;
-    std::string name;
-    std::string agent;
-    std::string texture;
-    bool alive = true;
-    double x = 0;
-    double z = 0;
-    double speed = 8;
-    double heading = 0;
-    double spin = 0;
-    int lastTown = 0;
-    std::vector<int> route;
-    int parkedIn = -1;
-    int waitTicks = 0;
-    int destination = -1;
-    int cargo = 0;
-    int goods = 0;
-    int batch = 0;
-    std::string request;
-    std::string passenger;
-    int robbedTicks = 0;
-    int warnCooldown = 0;
-    int loot = 0;
-    std::uint8_t frameColour = 0;
-};
-
-class LogisticsScenario : public Scenario {
-public:
-    explicit LogisticsScenario(const LogisticsSettings& settings);
-    std::optional<TimedFrame> Next() override;
-
-private:
-    // Records of one tick, grouped into frames of consecutive records of one type.
-    void Emit(Record record);
-    void EmitFrame(Frame frame);
-    void EndTick();
-    void After(int ticks, std::function<void()> event);
-    // An action icon over an object; an object shows one action per tick, so a second waits.
-    void Act(const std::string& agent, std::uint16_t objectId, std::uint8_t code);
-
-    void Start();
-    void Tick();
-    void CreateVehicle(Vehicle& vehicle);
-    void PlaceInTown(Vehicle& vehicle, int town);
-    // Drives the vehicle one tick; true when a car has just reached its destination.
-    bool Move(Vehicle& vehicle, std::vector<Record>& positions, std::vector<Record>& specials);
-    void PrepareLoad(Vehicle& car);
-    void Depart(Vehicle& car);
-    void Arrive(Vehicle& car, int town);
-    void Migrate(const std::string& agent, std::uint16_t from, std::uint16_t to, int delay);
-    void SettleStandin(const std::string& agent, int town);
-    void Encounters();
-    void Rob(Vehicle& bandit, Vehicle& car);
-    void Destroy(Vehicle& car);
-    void StartPoll();
-    void SetFrameColour(Vehicle& vehicle, std::uint8_t colour);
-
-    std::string TownInfo(int town) const;
-    std::string VehicleInfo(const Vehicle& vehicle) const;
-    std::vector<Record> Charts();
-    void SendVisibility();
-    void SendRelations();
-    void SendRequests();
-    void SendConnections();
-
-    std::uint16_t TownId(int town) const { return static_cast<std::uint16_t>(town); }
-    const char* TownName(int town) const { return Towns()[town].name; }
-    int NearestTown(double x, double z) const;
-
-    LogisticsSettings settings_;
-    Random random_;
-    RoadNetwork roads_;
-    std::vector<TownState> towns_;
-    std::vector<Vehicle> vehicles_;
-    std::deque<std::string> requests_;
-    unsigned nextRequest_ = 1;
-    unsigned nextStandin_ = 1;
-    unsigned nextBatch_ = 1;
-
-    std::uint64_t tick_ = 0;
-    bool finished_ = false;
-    std::multimap<std::uint64_t, std::function<void()>> events_;
-    std::set<std::uint16_t> actedThisTick_;
-    std::vector<std::vector<Record>> groups_;
-    std::vector<std::optional<Frame>> wholeFrames_; // parallel to groups_
-    std::deque<TimedFrame> ready_;
-};
+} // namespace
 
 LogisticsScenario::LogisticsScenario(const LogisticsSettings& settings)
     : settings_(settings), random_(settings.seed) {
@@ -286,10 +187,9 @@ void LogisticsScenario::Start() {
         Emit(SetInfoFrameRecord(TownId(t), Towns()[t].z < 400 ? LIGHT_BLUE : LIGHT_TAN));
     }
     for (int t = 0; t < townCount; ++t) {
-        Emit(AgentInfoRecord(towns_[t].trader, kTraderType, TownId(t),
-                             {{"role", "trader"}, {"town", TownName(t)}}));
+        Host(towns_[t].trader, kTraderType, TownId(t), {{"role", "trader"}, {"town", TownName(t)}});
     }
-    Emit(AgentInfoRecord("HumRed", kHumRedType, TownId(kHumRedTown), {{"role", "dispatcher"}}));
+    Host(kHumRed, kHumRedType, TownId(kHumRedTown), {{"role", "dispatcher"}});
     for (Vehicle& vehicle : vehicles_) {
         CreateVehicle(vehicle);
     }
@@ -298,7 +198,7 @@ void LogisticsScenario::Start() {
         if (random_.Chance(0.4)) {
             After(random_.Between(5, 80), [this, t] {
                 std::string agent = "Standin" + Padded(nextStandin_++, 3);
-                Emit(AgentInfoRecord(agent, kStandinType, TownId(t)));
+                Host(agent, kStandinType, TownId(t));
                 After(1, [this, agent, t] { Act(agent, TownId(t), STANDIN_CREATED); });
                 towns_[t].standins.push_back(agent);
                 SettleStandin(agent, t);
@@ -316,8 +216,8 @@ void LogisticsScenario::CreateVehicle(Vehicle& vehicle) {
     vehicle.frameColour = 0;
     Emit(CreateRecord(vehicle.id, vehicle.name, vehicle.bandit ? "BANDIT_CAR" : "CAR",
                       vehicle.texture, WireRadius(vehicle.bandit ? 30 : 50)));
-    Emit(AgentInfoRecord(vehicle.agent, vehicle.bandit ? kRobberType : kDriverType, vehicle.id,
-                         {{"role", vehicle.bandit ? "robber" : "driver"}}));
+    Host(vehicle.agent, vehicle.bandit ? kRobberType : kDriverType, vehicle.id,
+         {{"role", vehicle.bandit ? "robber" : "driver"}});
     const int town = static_cast<int>(random_.Below(static_cast<unsigned>(Towns().size())));
     if (vehicle.bandit) {
         // Bandits start halfway along a road and never stop in a town.
@@ -501,6 +401,7 @@ void LogisticsScenario::PrepareLoad(Vehicle& car) {
     while (to == from) {
         to = static_cast<int>(random_.Below(static_cast<unsigned>(Towns().size())));
     }
+    car.origin = from;
     car.destination = to;
     car.goods = static_cast<int>(random_.Below(4));
     car.cargo = random_.Between(6, 18);
@@ -518,10 +419,7 @@ void LogisticsScenario::PrepareLoad(Vehicle& car) {
     Emit(SetChartRecord(car.id, "Cargo",
                         {ChartBar::Bar(kGoods[car.goods], kGoodsColour[car.goods],
                                        static_cast<std::uint8_t>(car.cargo * 14))}));
-    Emit(BatchInfoAtObjectRecord(car.id, "<b>Batch " + std::to_string(car.batch) + "<r><n>" +
-                                             std::to_string(car.cargo) + " crates of " +
-                                             kGoods[car.goods] + "<n>" + TownName(from) + " > " +
-                                             TownName(to)));
+    Emit(BatchInfoAtObjectRecord(car.id, BatchText(car)));
     SetFrameColour(car, GREEN);
 }
 
@@ -589,10 +487,8 @@ void LogisticsScenario::Arrive(Vehicle& car, int town) {
 void LogisticsScenario::Migrate(const std::string& agent, std::uint16_t from, std::uint16_t to,
                                 int delay) {
     After(delay, [this, agent, from] { Act(agent, from, STANDIN_MIG_OUT); });
-    After(delay + 2, [this, agent] { Emit(RemoveAgentRecord(agent)); });
-    After(delay + 3, [this, agent, to] {
-        Emit(AgentInfoRecord(agent, kStandinType, to, {{"role", "stand-in"}}));
-    });
+    After(delay + 2, [this, agent] { Unhost(agent); });
+    After(delay + 3, [this, agent, to] { Host(agent, kStandinType, to, {{"role", "stand-in"}}); });
     After(delay + 4, [this, agent, to] { Act(agent, to, STANDIN_MIG_IN); });
 }
 
@@ -607,13 +503,13 @@ void LogisticsScenario::SettleStandin(const std::string& agent, int town) {
         if (fate < 0.35) {
             std::string clone = "Standin" + Padded(nextStandin_++, 3);
             Act(agent, TownId(town), STANDIN_CLONED);
-            Emit(AgentInfoRecord(clone, kStandinType, TownId(town), {{"clone of", agent}}));
+            Host(clone, kStandinType, TownId(town), {{"clone of", agent}});
             standins.push_back(clone);
             SettleStandin(clone, town);
         } else if (fate < 0.7) {
             Act(agent, TownId(town), STANDIN_KILLED);
             std::erase(standins, agent);
-            After(3, [this, agent] { Emit(RemoveAgentRecord(agent)); });
+            After(3, [this, agent] { Unhost(agent); });
         }
     });
 }
@@ -673,9 +569,9 @@ void LogisticsScenario::Destroy(Vehicle& car) {
     });
     After(45, [this, index] {
         Vehicle& wreck = vehicles_[index];
-        Emit(RemoveAgentRecord(wreck.agent));
+        Unhost(wreck.agent);
         if (!wreck.passenger.empty()) {
-            Emit(RemoveAgentRecord(wreck.passenger));
+            Unhost(wreck.passenger);
             wreck.passenger.clear();
         }
     });
@@ -716,7 +612,7 @@ void LogisticsScenario::StartPoll() {
             const std::string expelled = standins.front();
             standins.erase(standins.begin());
             Act(towns_[initiator].trader, TownId(initiator), POLL_EXPEL);
-            After(3, [this, expelled] { Emit(RemoveAgentRecord(expelled)); });
+            After(3, [this, expelled] { Unhost(expelled); });
         });
     }
 }
@@ -726,6 +622,17 @@ void LogisticsScenario::SetFrameColour(Vehicle& vehicle, std::uint8_t colour) {
         vehicle.frameColour = colour;
         Emit(SetInfoFrameRecord(vehicle.id, colour));
     }
+}
+
+void LogisticsScenario::Host(const std::string& agent, std::uint8_t type, std::uint16_t objectId,
+                             const std::vector<std::pair<std::string, std::string>>& pairs) {
+    hosts_[agent] = objectId;
+    Emit(AgentInfoRecord(agent, type, objectId, pairs));
+}
+
+void LogisticsScenario::Unhost(const std::string& agent) {
+    hosts_.erase(agent);
+    Emit(RemoveAgentRecord(agent));
 }
 
 int LogisticsScenario::NearestTown(double x, double z) const {
@@ -835,39 +742,15 @@ void LogisticsScenario::SendVisibility() {
 
 void LogisticsScenario::SendRelations() {
     for (int t = 0; t < static_cast<int>(towns_.size()); ++t) {
-        TownState& town = towns_[t];
-        RelationGroup partners{"Partners", {}};
-        for (auto& [neighbour, trust] : town.trust) {
+        for (auto& [neighbour, trust] : towns_[t].trust) {
             trust = std::clamp(trust + random_.Between(-6, 6), 0, 127);
-            char text[32];
-            std::snprintf(text, sizeof text, "trust %.2f", trust / 127.0);
-            partners.items.push_back({towns_[neighbour].trader, TownId(neighbour), text,
-                                      static_cast<std::uint8_t>(trust)});
         }
-        RelationGroup carriers{"Carriers", {}};
-        RelationGroup threats{"Threats", {}};
-        for (const Vehicle& vehicle : vehicles_) {
-            if (!vehicle.alive) {
-                continue;
-            }
-            const double distance = std::hypot(vehicle.x - Towns()[t].x, vehicle.z - Towns()[t].z);
-            if (vehicle.bandit && distance < 120) {
-                threats.items.push_back({vehicle.agent, vehicle.id,
-                                         std::to_string(std::lround(distance)) + " away",
-                                         static_cast<std::uint8_t>(distance / 6)});
-            } else if (!vehicle.bandit && (vehicle.destination == t || vehicle.parkedIn == t)) {
-                carriers.items.push_back(
-                    {vehicle.agent, vehicle.id, vehicle.parkedIn == t ? "in town" : "on its way",
-                     static_cast<std::uint8_t>(vehicle.robbedTicks > 0 ? 20 : 100)});
-            }
-        }
-        Emit(RelationInfoUpdateRecord(TownId(t), town.trader, {partners, carriers, threats}));
+        Emit(RelationInfoUpdateRecord(TownId(t), towns_[t].trader, TownRelations(t)));
     }
 }
 
 void LogisticsScenario::SendRequests() {
-    Emit(ShowRequestIdsRecord(TownId(kHumRedTown),
-                              std::vector<std::string>(requests_.begin(), requests_.end())));
+    Emit(RequestList());
 }
 
 void LogisticsScenario::SendConnections() {
@@ -894,10 +777,12 @@ void LogisticsScenario::SendConnections() {
         TownId(neighbours[random_.Below(static_cast<unsigned>(neighbours.size()))])));
 }
 
-} // namespace
+} // namespace simpeer::logistics
+
+namespace simpeer {
 
 std::unique_ptr<Scenario> MakeLogisticsScenario(const LogisticsSettings& settings) {
-    return std::make_unique<LogisticsScenario>(settings);
+    return std::make_unique<logistics::LogisticsScenario>(settings);
 }
 
 } // namespace simpeer

@@ -204,7 +204,9 @@ Scenarios:
   logistics           a living world: 25 towns, cars driving between them along roads,
                       bandits, agents hosted and migrating, actions, connections, visibility,
                       info texts, charts, relation and request lists, batch info; runs until
-                      stopped (Ctrl-C) or for --duration seconds
+                      stopped (Ctrl-C) or for --duration seconds; answers an agent's selection
+                      with its relations, HumRed's with the request list, a request's with
+                      batch info on its car and at its destination
   load                many cars (--objects) moving at a chosen rate (--rate, --batch)
   malformed           hostile input: truncated records, huge counts and lengths, unknown
                       types, ids out of range, SPECIAL with N = 0 and N = 0xFFFFFFFF; the last
