@@ -55,6 +55,16 @@ void NodeList::UnlinkAndDelete(ListNode* prev, ListNode* node) {
     delete node;
 }
 
+void NodeList::MoveToHead(ListNode* prev, ListNode* node) {
+    if (!prev)
+        return;
+    prev->SetNext(node->GetNext());
+    if (tail_ == node)
+        tail_ = prev;
+    node->SetNext(head_);
+    head_ = node;
+}
+
 void NodeList::Clear() {
     ListNode* n = head_;
     while (n) {

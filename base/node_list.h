@@ -44,6 +44,9 @@ public:
 protected:
     // Unlinks the node after prev (or the head when prev is null) and deletes it.
     void UnlinkAndDelete(ListNode* prev, ListNode* node);
+    // Moves the node after prev to the head, keeping the count and the cursor; nothing when prev
+    // is null (the node is the head already).
+    void MoveToHead(ListNode* prev, ListNode* node);
 
 private:
     int count_ = 0;

@@ -65,6 +65,8 @@ public:
         level_ = level;
     }
     void Hide() override { models_[level_]->Hide(true); }
+    bool IsVisible() const override { return !models_[level_]->IsHidden(); }
+    int GetKind() const override { return kVehicle; }
     glm::vec3 MarkerOrigin() const override { return models_[level_]->GetPosition(); }
     std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3&, float) const override {
         return std::nullopt;

@@ -13,6 +13,12 @@
 // action markers know an object only through this base; each program defines the rest.
 class DisplayedObject : public NamedItem {
 public:
+    // The kinds of object, taken from the first model: they choose the application's list for
+    // the object's agents window (none for scenery).
+    static constexpr int kScenery = 1;
+    static constexpr int kVehicle = 3;
+    static constexpr int kTown = 5;
+
     DisplayedObject(std::string_view name, int id) : NamedItem(name), id_(id) {}
 
     // The simulation's id of the object, below the table's capacity; -1 for objects that the
@@ -21,6 +27,10 @@ public:
 
     // Hides the object and the windows that go with it; nothing when it is hidden already.
     virtual void Hide() = 0;
+    // Whether the object is shown (not hidden).
+    virtual bool IsVisible() const = 0;
+    // kScenery, kVehicle or kTown.
+    virtual int GetKind() const = 0;
 
     // Where an action icon of this object starts: read once, when the marker is made. The 3D
     // program gives the world point of the window anchor, so the icon rises where the action

@@ -46,8 +46,10 @@ void AppBase::Delete(AppBase* app) {
 }
 
 AppBase::~AppBase() {
-    // The displayed objects go first, while everything they take their models out of exists.
+    // The displayed objects go first, while everything they take their models out of exists;
+    // then the batch windows that no object owned.
     objects_.Clear();
+    ClearBatchWindows();
     // Both network threads stop before anything they use is destroyed.
     if (network_)
         network_->Stop();

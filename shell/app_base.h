@@ -20,6 +20,8 @@
 #include "engine/texture.h"
 #include "engine/transform.h"
 #include "engine/view.h"
+#include "overlay/overlay_host.h"
+#include "overlay/window_ref.h"
 #include "protocol/action_marker.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/object_table.h"
@@ -29,9 +31,11 @@
 #include "shell/model_node.h"
 #include "shell/model_object.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,11 +49,12 @@ class TcpServer;
 // The application object of both programs: it starts the engine, owns the engine's interfaces,
 // the resource caches and the popup menu, runs the frame and offers the drawing operations. The
 // concrete application implements the nine hooks. One per process, reached through g_app; the
-// layers below reach it only through WorldServices and DrawingServices.
+// layers below reach it only through WorldServices, DrawingServices and OverlayHost.
 class AppBase : public engine::Application,
                 public TickSource,
                 public WorldServices,
-                public DrawingServices {
+                public DrawingServices,
+                public OverlayHost {
 public:
     // Builds the members (the object table reads MAX_OBJECT_COUNT), sets g_app, starts the engine,
     // reads FPS and APPLICATION_TITLE and last makes the recorder. Any failure prints its line
@@ -203,6 +208,25 @@ public:
     // when the node must exist.
     ModelNode* FindMesh(std::string_view name, bool mustExist);
 
+    // The overlay windows as OverlayHost gives them (app_windows.cpp): the four window lists
+    // (references to the agents windows of vehicles and of towns, the chart windows and the
+    // batch windows), selections sent to the TCP server's peer, the minimum sizes read once per
+    // application, and free places through the 3D view's camera.
+    WindowRefList& GetVehicleAgentsWindows() { return vehicleAgentsWindows_; }
+    WindowRefList& GetTownAgentsWindows() { return townAgentsWindows_; }
+    WindowRefList& GetChartWindows() { return chartWindows_; }
+    WindowRefList& GetBatchWindows() { return batchWindows_; }
+    WindowRefList& WindowList(WindowListKind list) override;
+    void SendToPeer(const std::vector<std::uint8_t>& frame) override;
+    void ClearBatchWindows() override;
+    WindowSize MinimumSize(MinimumSizeKind kind) override;
+    // Nothing here: the application keeps no pointer to a window.
+    void ForgetWindow(const OverlayWindow* window) override;
+    // The world point through ProjectToScreen.
+    std::optional<glm::vec2> PointOnScreen(const glm::vec3& point) const override;
+    // From the following camera's position; infinite before a map has made the camera.
+    float DistanceFromCamera(const glm::vec3& point) const override;
+
 protected:
     engine::Environment* GetRegistry() const { return registry_; }
     engine::Canvas* GetCanvas() const { return g2d_.get(); }
@@ -264,7 +288,10 @@ private:
     MeshFactoryList meshFactories_;
     ModelNodeRefList modelNodes_;
     ModelObjectList objects_;
-    // The four window lists follow here as their parts arrive.
+    WindowRefList vehicleAgentsWindows_;
+    WindowRefList townAgentsWindows_;
+    WindowRefList chartWindows_;
+    WindowRefList batchWindows_;
     ActionMarkerList actionMarkers_;
     // After the markers, so that deleting the remaining agents at tear-down can still take their
     // markers out of the marker list.
@@ -273,6 +300,8 @@ private:
     std::unique_ptr<MessageRecorder> recorder_;
     int cameraMode_ = 2;
     bool analyzerShown_ = false;
+    // By MinimumSizeKind, each read at its first use.
+    std::array<std::optional<WindowSize>, 3> minimumSizes_;
 
     // True until this class's constructor has finished.
     bool startingUp_ = true;

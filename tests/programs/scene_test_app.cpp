@@ -34,6 +34,8 @@ public:
     ModelNode* GetCurrentModel() const override { return model_; }
     void UpdateLOD(const engine::Vec3&) override {}
     void Hide() override { model_->Hide(true); }
+    bool IsVisible() const override { return !model_->IsHidden(); }
+    int GetKind() const override { return kVehicle; }
     glm::vec3 MarkerOrigin() const override { return model_->GetPosition(); }
     std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3&, float) const override {
         return std::nullopt;

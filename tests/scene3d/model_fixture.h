@@ -23,6 +23,8 @@ public:
     ModelNode* GetCurrentModel() const override { return models_[level_]; }
     void UpdateLOD(const engine::Vec3&) override {}
     void Hide() override { GetCurrentModel()->Hide(true); }
+    bool IsVisible() const override { return !GetCurrentModel()->IsHidden(); }
+    int GetKind() const override { return models_[0]->GetKind(); }
     glm::vec3 MarkerOrigin() const override { return glm::vec3(0.0f); }
     std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3&, float) const override {
         return std::nullopt;

@@ -39,6 +39,8 @@ public:
     ModelNode* GetCurrentModel() const override { return model_; }
     void UpdateLOD(const engine::Vec3& camera) override { lastCamera = camera; }
     void Hide() override { model_->Hide(true); }
+    bool IsVisible() const override { return !model_->IsHidden(); }
+    int GetKind() const override { return kScenery; }
     glm::vec3 MarkerOrigin() const override { return model_->GetPosition(); }
     std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3&, float) const override {
         return std::nullopt;

@@ -27,6 +27,8 @@ public:
     using DisplayedObject::DisplayedObject;
 
     void Hide() override { hidden = true; }
+    bool IsVisible() const override { return !hidden; }
+    int GetKind() const override { return kVehicle; }
     glm::vec3 MarkerOrigin() const override { return anchor; }
     // Remembers what it was asked and gives screenPoint, or nothing while behindCamera.
     std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3& origin, float rise) const override;
