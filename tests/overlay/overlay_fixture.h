@@ -5,6 +5,7 @@
 // "big" (at 16 pixels).
 
 #include "tests/overlay/overlay_stand_in.h"
+#include "tests/support/window_owner_stand_in.h"
 
 #include <gtest/gtest.h>
 
