@@ -2,7 +2,7 @@
 // its clearing of the batch windows, free places through its camera, and its tear-down with
 // windows of every kind still open.
 #include "overlay/batch_info_window.h"
-#include "overlay/text_window.h"
+#include "overlay/request_list_window.h"
 #include "protocol/palette.h"
 #include "tests/shell/scene_fixture.h"
 #include "tests/shell/windowed_objects.h"
@@ -105,6 +105,30 @@ TEST_F(AppWindowsTest, AFreeBatchWindowStandsWhereTheCameraProjectsItsPoint) {
     window->UpdatePosition();
     EXPECT_FALSE(window->IsVisible());
     EXPECT_EQ(window->GetX(), x);
+}
+
+TEST_F(AppWindowsTest, TearingDownDeselectsAndFreesEveryWindow) {
+    OpenApp();
+    ListedOwner& car = Listed("car", 1, DisplayedObject::kVehicle);
+    AgentsWindow* agents = car.owner.CreateAgentsWindow(font_, 1, 2, 3);
+    car.owner.AddAgent("HumRed", 1);
+    agents->SelectAgent(0, true);
+    auto* requests = new RequestListWindow("", font_, 1, 2, 3);
+    requests->AddLine("r0");
+    agents->SetChild(requests);
+    requests->Select(0, true);
+    ListedOwner& town = Listed("town", 2, DisplayedObject::kTown);
+    town.owner.CreateAgentsWindow(font_, 1, 2, 3);
+    town.owner.CreateBatchWindow(font_, 1, 2, 3);
+    car.owner.CreateBatchWindow(font_, 1, 2, 3);
+    FreeBatch({0, 0, 5});
+    FreeBatch({0, 0, 6});
+    // Releasing the car deletes its request list, whose deselection clears the batch windows
+    // while the application is being torn down; the free ones that are left go after the
+    // objects. The sanitizer build finds any use after free and any leak.
+    AppBase::Delete(g_app);
+    g_app = nullptr;
+    EXPECT_EQ(g_overlay, nullptr);
 }
 
 TEST_F(AppWindowsTest, TearingDownFreesTheBatchWindowsThatNoObjectOwned) {

@@ -1,11 +1,14 @@
 #pragma once
 
 // A displayed object of the 3D kind for the window tests and benchmarks, as small as the windows
-// allow: it stands at a world point and projects its anchors through g_drawing, owns a batch
-// window with the displayed objects' destroy protocol (reference removed by identity, Close only
-// when not closed yet, the window deleted when still held), and remembers the chart names it was
-// asked to remove. Deleting it releases it: its window closes and the world forgets it.
+// allow: it stands at a world point and projects its anchors through g_drawing, owns an agents
+// window and a batch window with the displayed objects' destroy protocol (reference removed by
+// identity, Close only when not closed yet, the window deleted when still held), hosts agents in
+// row order and rebuilds its rows when one goes, and remembers the chart names it was asked to
+// remove. Deleting it releases it: its windows close, its agent records go, and the world
+// forgets it.
 
+#include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
 #include "overlay/window_owner.h"
 
@@ -15,12 +18,15 @@
 #include <string_view>
 #include <vector>
 
+class HostedAgent;
+class WindowRefList;
+
 class StandInOwner : public WindowOwner {
 public:
     StandInOwner(std::string_view name, int id, int kind = kVehicle);
     ~StandInOwner() override;
 
-    // Hides or shows the object with its batch window; nothing when it is so already.
+    // Hides or shows the object with its agents and batch windows; nothing when it is so already.
     void Hide() override;
     void Show();
     bool IsVisible() const override { return !hidden_; }
@@ -28,7 +34,8 @@ public:
     glm::vec3 MarkerOrigin() const override { return anchor; }
     // The origin risen by rise, projected.
     std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3& origin, float rise) const override;
-    void CountAgentAction(int, bool) override {}
+    // The agents window's CountAction, when there is one.
+    void CountAgentAction(int row, bool running) override;
     void SetRelayFlag(bool) override {}
 
     // The anchors projected through g_drawing.
@@ -36,14 +43,26 @@ public:
     std::optional<glm::vec2> BatchAnchorOnScreen() const override;
     // A 3D line from the window anchor to the position.
     void DrawLeaderLine(int colour) override;
-    void DestroyAgentsWindow() override {}
+    void DestroyAgentsWindow() override;
     void DestroyBatchWindow() override;
     void RemoveChart(std::string name) override { removedCharts.push_back(std::move(name)); }
 
+    // Replaces the agents window: a new one named after the object, referenced in the list of
+    // its kind (none for scenery), with a row per hosted agent.
+    AgentsWindow* CreateAgentsWindow(const FontEntry* font, int textColour, int backgroundColour,
+                                     int frameColour);
     // Replaces the batch window: a new one named after the object, referenced in the batch list.
     BatchInfoWindow* CreateBatchWindow(const FontEntry* font, int textColour, int backgroundColour,
                                        int frameColour);
+    AgentsWindow* GetAgentsWindow() const { return agentsWindow_; }
     BatchInfoWindow* GetBatchWindow() const { return batchWindow_; }
+
+    // Hosts a new record of that name, type and this host as the last row (one of the same
+    // name goes first), entered in the world's agent list.
+    HostedAgent* AddAgent(std::string_view name, int type);
+    // Deletes the first hosted agent of that name and rebuilds the rows: they are cleared
+    // (deselecting), made anew, and the name selected before is selected again.
+    void RemoveAgent(std::string_view name);
 
     glm::vec3 position{0.0f, 0.0f, 0.0f};
     glm::vec3 anchor{0.0f, 0.0f, 0.0f};
@@ -51,7 +70,13 @@ public:
     std::vector<std::string> removedCharts;
 
 private:
+    // The application's list for the agents window, or null for scenery.
+    WindowRefList* AgentsList() const;
+    void Renumber();
+
     int kind_;
     bool hidden_ = false;
+    AgentsWindow* agentsWindow_ = nullptr;
     BatchInfoWindow* batchWindow_ = nullptr;
+    std::vector<HostedAgent*> agents_;
 };
