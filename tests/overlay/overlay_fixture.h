@@ -1,8 +1,8 @@
 #pragma once
 
-// A stand-in application for the window tests (see overlay_stand_in.h) with the window keys of
-// the configuration, and two fonts: "small" (DejaVu Sans at 10 pixels, the windows' font) and
-// "big" (at 16 pixels).
+// A stand-in application for the window tests (see overlay_stand_in.h) with the window and chart
+// keys of the configuration, and two fonts: "small" (DejaVu Sans at 10 pixels, the windows' font)
+// and "big" (at 16 pixels).
 
 #include "tests/overlay/overlay_stand_in.h"
 #include "tests/support/window_owner_stand_in.h"
@@ -17,6 +17,12 @@ struct WindowKeys {
     int minWidth = 0;
     int minHeight = 0;
     int iconSize = 8;
+    // WINDOWCHART2_BAR_WIDTH and WINDOWCHART2_BAR_LENGTH: the horizontal chart's bars.
+    int barWidth = 8;
+    int barLength = 100;
+    // WINDOWCHART1_BAR_WIDTH and WINDOWCHART1_BAR_HEIGHT: the vertical chart's columns.
+    int columnWidth = 6;
+    int columnHeight = 40;
 };
 
 class OverlayTest : public ::testing::Test {
@@ -37,6 +43,10 @@ protected:
             "\nWINDOW_MIN_WIDTH=" + std::to_string(keys.minWidth) +
             "\nWINDOW_MIN_HEIGHT=" + std::to_string(keys.minHeight) +
             "\nWINDOWAGENTS_ICON_SIZE=" + std::to_string(keys.iconSize) +
+            "\nWINDOWCHART2_BAR_WIDTH=" + std::to_string(keys.barWidth) +
+            "\nWINDOWCHART2_BAR_LENGTH=" + std::to_string(keys.barLength) +
+            "\nWINDOWCHART1_BAR_WIDTH=" + std::to_string(keys.columnWidth) +
+            "\nWINDOWCHART1_BAR_HEIGHT=" + std::to_string(keys.columnHeight) +
             "\nSPRITE_BATCH_ARROW=arrow.png\nACTION_TIMEOUT=2\nACTION_SPEED_COEF=0.1\n");
         host_ = std::make_unique<OverlayStandIn>();
     }

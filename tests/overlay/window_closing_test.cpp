@@ -5,6 +5,7 @@
 
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
+#include "overlay/vertical_chart_window.h"
 
 #include <algorithm>
 #include <functional>
@@ -20,6 +21,14 @@ protected:
         return std::count(forgotten.begin(), forgotten.end(), window);
     }
     WindowRefList& List(WindowListKind kind) { return Host().WindowList(kind); }
+    // The owners of the chart list's references, in list order.
+    std::vector<std::pair<std::string, const WindowOwner*>> ChartRefs() {
+        std::vector<std::pair<std::string, const WindowOwner*>> refs;
+        for (WindowRef* ref = List(WindowListKind::Charts).Head(); ref;
+             ref = WindowRefList::NextOf(ref))
+            refs.emplace_back(ref->GetName(), ref->GetWindow()->GetOwner());
+        return refs;
+    }
 };
 
 TEST_F(WindowClosingTest, AgentsAndBatchWindowsGoOnceWhicheverSideStarts) {
@@ -131,6 +140,68 @@ TEST_F(WindowClosingTest, ClearingTheBatchWindowsDestroysOwnedAndFreeOnes) {
     EXPECT_EQ(Deleted(owned), 1);
     EXPECT_EQ(Deleted(free), 1);
     EXPECT_EQ(Host().forgotten.size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowClosingTest, ChartsGoOnceWhicheverSideStartsAndANamesakeKeepsItsReference) {
+    using Start = std::function<void(StandInOwner&, ChartWindow&)>;
+    const struct {
+        const char* how;
+        Start close;
+    } cases[] = {
+        {"the chart closes itself", [](StandInOwner&, ChartWindow& c) { c.Close(); }},
+        {"the owner removes it", [](StandInOwner& o, ChartWindow&) { o.RemoveChart("Cargo"); }},
+    };
+    for (const auto& c : cases) {
+        StandInOwner car("car", 1);
+        StandInOwner twin("car", 2);
+        ChartWindow* chart = car.AddChart("Cargo", small_.get(), 1, 2, 3);
+        car.AddChart("Crew", small_.get(), 1, 2, 3);
+        twin.AddChart("Cargo", small_.get(), 1, 2, 3);
+        ASSERT_EQ(List(WindowListKind::Charts).Count(), 3) << c.how;
+        // The windows of the case before went at the end of its scope.
+        Host().forgotten.clear();
+
+        c.close(car, *chart);
+        EXPECT_EQ(Deleted(chart), 1) << c.how;
+        EXPECT_EQ(car.FindChart("Cargo"), nullptr) << c.how;
+        EXPECT_EQ(car.GetChartCount(), 1) << c.how;
+        EXPECT_EQ(ChartRefs(), (std::vector<std::pair<std::string, const WindowOwner*>>{
+                                   {"Crew", &car}, {"Cargo", &twin}}))
+            << c.how;
+        // Nothing is left to remove.
+        car.RemoveChart("Cargo");
+        EXPECT_EQ(List(WindowListKind::Charts).Count(), 2) << c.how;
+    }
+}
+
+TEST_F(WindowClosingTest, AChartOfANameInUseReplacesTheOldAndReleasingTheOwnerClosesAll) {
+    auto owner = std::make_unique<StandInOwner>("car", 1);
+    ChartWindow* first = owner->AddChart("Cargo", small_.get(), 1, 2, 3);
+    ChartWindow* second = owner->AddChart("Cargo", small_.get(), 1, 2, 3);
+    EXPECT_EQ(Host().forgotten, std::vector<const OverlayWindow*>{first});
+    EXPECT_EQ(ChartRefs(),
+              (std::vector<std::pair<std::string, const WindowOwner*>>{{"Cargo", owner.get()}}));
+    EXPECT_EQ(List(WindowListKind::Charts).Head()->GetWindow(), second);
+    Host().forgotten.clear();
+    // The vertical chart follows the same protocol.
+    ChartWindow* vertical = owner->AdoptChart(
+        std::make_unique<VerticalChartWindow>("Crew", owner.get(), small_.get(), 1, 2, 3));
+    vertical->Close();
+    EXPECT_EQ(Deleted(vertical), 1);
+    ChartWindow* third = owner->AdoptChart(
+        std::make_unique<VerticalChartWindow>("Fuel", owner.get(), small_.get(), 1, 2, 3));
+    EXPECT_EQ(List(WindowListKind::Charts).Count(), 2);
+    Host().forgotten.clear();
+
+    owner.reset();
+    EXPECT_EQ(Deleted(second), 1);
+    EXPECT_EQ(Deleted(third), 1);
+    EXPECT_EQ(Host().forgotten.size(), 2u);
+    EXPECT_EQ(List(WindowListKind::Charts).Count(), 0);
 }
 
 } // namespace

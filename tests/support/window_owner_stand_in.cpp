@@ -1,6 +1,7 @@
 #include "tests/support/window_owner_stand_in.h"
 
 #include "base/drawing_services.h"
+#include "overlay/horizontal_chart_window.h"
 #include "overlay/overlay_host.h"
 #include "overlay/window_ref.h"
 #include "protocol/hosted_agent.h"
@@ -29,6 +30,8 @@ StandInOwner::~StandInOwner() {
         agentsWindow_->Close();
     if (batchWindow_)
         batchWindow_->Close();
+    while (!charts_.empty())
+        charts_.front()->Close();
     for (HostedAgent* agent : agents_)
         g_world->GetHostedAgents().Remove(agent);
     agents_.clear();
@@ -102,6 +105,39 @@ void StandInOwner::DestroyBatchWindow() {
     if (!batchWindow_->IsClosed())
         batchWindow_->Close();
     delete std::exchange(batchWindow_, nullptr);
+}
+
+ChartWindow* StandInOwner::AddChart(std::string_view name, const FontEntry* font, int textColour,
+                                    int backgroundColour, int frameColour) {
+    return AdoptChart(std::make_unique<HorizontalChartWindow>(name, this, font, textColour,
+                                                              backgroundColour, frameColour));
+}
+
+ChartWindow* StandInOwner::AdoptChart(std::unique_ptr<ChartWindow> chart) {
+    RemoveChart(chart->GetName());
+    charts_.push_back(std::move(chart));
+    g_overlay->WindowList(WindowListKind::Charts).AddWindow(charts_.back().get());
+    return charts_.back().get();
+}
+
+ChartWindow* StandInOwner::FindChart(std::string_view name) const {
+    const auto found = std::find_if(charts_.begin(), charts_.end(),
+                                    [&](const auto& chart) { return chart->GetName() == name; });
+    return found == charts_.end() ? nullptr : found->get();
+}
+
+void StandInOwner::RemoveChart(std::string name) {
+    ChartWindow* chart = FindChart(name);
+    if (!chart)
+        return;
+    g_overlay->WindowList(WindowListKind::Charts).RemoveRefTo(chart);
+    if (!chart->IsClosed())
+        chart->Close();
+    // A Close that came back here has deleted the chart already; the name is this call's own.
+    const auto found = std::find_if(charts_.begin(), charts_.end(),
+                                    [&](const auto& c) { return c->GetName() == name; });
+    if (found != charts_.end())
+        charts_.erase(found);
 }
 
 AgentsWindow* StandInOwner::CreateAgentsWindow(const FontEntry* font, int textColour,

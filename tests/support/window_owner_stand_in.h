@@ -3,17 +3,19 @@
 // A displayed object of the 3D kind for the window tests and benchmarks, as small as the windows
 // allow: it stands at a world point and projects its anchors through g_drawing, owns an agents
 // window and a batch window with the displayed objects' destroy protocol (reference removed by
-// identity, Close only when not closed yet, the window deleted when still held), hosts agents in
-// row order and rebuilds its rows when one goes, and remembers the chart names it was asked to
-// remove. Deleting it releases it: its windows close, its agent records go, and the world
-// forgets it.
+// identity, Close only when not closed yet, the window deleted when still held), keeps charts
+// of distinct names with the same protocol, hosts agents in row order and rebuilds its rows when
+// one goes. Deleting it releases it: its windows and charts close, its agent records go, and the
+// world forgets it.
 
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
+#include "overlay/chart_window.h"
 #include "overlay/window_owner.h"
 
 #include <glm/vec3.hpp>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +47,10 @@ public:
     void DrawLeaderLine(int colour) override;
     void DestroyAgentsWindow() override;
     void DestroyBatchWindow() override;
-    void RemoveChart(std::string name) override { removedCharts.push_back(std::move(name)); }
+    // Nothing without a chart of that name. Else its reference goes from the chart list (by
+    // identity), the chart is closed unless it is closed already, and the chart of that name,
+    // when the Close has not deleted it yet, is deleted.
+    void RemoveChart(std::string name) override;
 
     // Replaces the agents window: a new one named after the object, referenced in the list of
     // its kind (none for scenery), with a row per hosted agent.
@@ -54,6 +59,15 @@ public:
     // Replaces the batch window: a new one named after the object, referenced in the batch list.
     BatchInfoWindow* CreateBatchWindow(const FontEntry* font, int textColour, int backgroundColour,
                                        int frameColour);
+    // Replaces the chart of that name: a new horizontal chart, referenced in the chart list.
+    ChartWindow* AddChart(std::string_view name, const FontEntry* font, int textColour,
+                          int backgroundColour, int frameColour);
+    // Takes the chart (of this owner) in place of the chart of its name, referenced in the chart
+    // list.
+    ChartWindow* AdoptChart(std::unique_ptr<ChartWindow> chart);
+    // The chart of that name, or null.
+    ChartWindow* FindChart(std::string_view name) const;
+    int GetChartCount() const { return static_cast<int>(charts_.size()); }
     AgentsWindow* GetAgentsWindow() const { return agentsWindow_; }
     BatchInfoWindow* GetBatchWindow() const { return batchWindow_; }
 
@@ -67,7 +81,6 @@ public:
     glm::vec3 position{0.0f, 0.0f, 0.0f};
     glm::vec3 anchor{0.0f, 0.0f, 0.0f};
     glm::vec3 batchAnchor{0.0f, 0.0f, 0.0f};
-    std::vector<std::string> removedCharts;
 
 private:
     // The application's list for the agents window, or null for scenery.
@@ -78,5 +91,6 @@ private:
     bool hidden_ = false;
     AgentsWindow* agentsWindow_ = nullptr;
     BatchInfoWindow* batchWindow_ = nullptr;
+    std::vector<std::unique_ptr<ChartWindow>> charts_;
     std::vector<HostedAgent*> agents_;
 };
