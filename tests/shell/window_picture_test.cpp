@@ -1,8 +1,12 @@
 // The overlay windows on a real offscreen window, read back: frames on their far edges, texts
 // inside their measured boxes in their colours and fonts, the batch window's arrow, the request
-// list's selected line, and the agents window in both forms with its squares, names and child.
+// list's selected line, the agents window in both forms with its squares, names and child, both
+// kinds of chart, and a relation window beside its agents window.
+#include "overlay/horizontal_chart_window.h"
+#include "overlay/relation_info_window.h"
 #include "overlay/request_list_window.h"
 #include "overlay/text_window.h"
+#include "overlay/vertical_chart_window.h"
 #include "protocol/action_marker.h"
 #include "protocol/palette.h"
 #include "tests/shell/app_fixture.h"
@@ -19,7 +23,7 @@ using Rgb = std::array<int, 3>;
 
 constexpr Rgb kBackground{40, 40, 90}, kFrame{0, 255, 255}, kWhite{255, 255, 255},
     kYellow{255, 255, 0}, kGreen{0, 255, 0}, kRed{255, 0, 0}, kOrange{255, 150, 50},
-    kMagenta{255, 0, 255};
+    kMagenta{255, 0, 255}, kDarkGrey{55, 55, 55}, kBlue{0, 0, 255};
 
 struct Box {
     int x, y, width, height;
@@ -66,6 +70,9 @@ protected:
     }
     int CountNear(const Box& box, const Rgb& colour) const {
         return Count(box, [&](const Rgb& p) { return Near(p, colour); });
+    }
+    int CountExact(const Box& box, const Rgb& colour) const {
+        return Count(box, [&](const Rgb& p) { return p == colour; });
     }
     // Every pixel of the rows and columns of a frame: (x, y) to (x + width, y + height).
     void ExpectFrame(int x, int y, int width, int height, const Rgb& colour) const {
@@ -232,6 +239,135 @@ TEST_F(WindowPicture, AgentsWindowsCollapsedAndExpandedWithTheRequestListBeside)
     EXPECT_EQ(std::pair(requests->GetX(), requests->GetY()), std::pair(150 + ew + 3, 149));
     ExpectFrame(requests->GetX(), 149, requests->CurrentWidth(), requests->CurrentHeight(), kFrame);
     EXPECT_GT(CountNear(LineBox(requests->GetX(), 149, *requests->GetLine(0)), kGreen), 2);
+
+    app.overlay = nullptr;
+}
+
+TEST_F(WindowPicture, ChartsWithBarsOverDarkGreyAndSquares) {
+    TestApp& app = Open();
+    HorizontalChartWindow chart("Cargo", nullptr, font_, Colour(kWhite), Colour(kBackground),
+                                Colour(kFrame));
+    chart.AddBar("Load", Colour(kGreen), 128);
+    const std::vector<SetChartItem> items = {{"a", Colour(kRed)}, {"b", Colour(kBlue)}};
+    chart.AddSquares("Crew", items);
+    chart.SetPosition(20, 20);
+    VerticalChartWindow upright("Fuel", nullptr, font_, Colour(kWhite), Colour(kBackground),
+                                Colour(kFrame));
+    upright.AddBar("Tank", Colour(kYellow), 128);
+    upright.AddSquares("Crew", items);
+    upright.SetPosition(240, 20);
+    app.overlay = [&](TestApp&) {
+        chart.Draw();
+        upright.Draw();
+    };
+    DrawAndRead(app);
+
+    const int w = chart.CurrentWidth(), h = chart.CurrentHeight();
+    const int th = chart.GetTitle().GetHeight();
+    ExpectFrame(20, 20, w, h, kFrame);
+    for (int x = 20; x <= 20 + w; ++x)
+        EXPECT_EQ(At(x, 20 + 2 * 2 + 1 + th), kFrame) << "title separator at " << x;
+    EXPECT_GT(CountNear({23, 23, chart.GetTitle().GetWidth(), th}, kWhite), 2);
+    const int barX = 20 + chart.GetBarAreaX();
+    const ChartBar& bar = *chart.GetRow(0);
+    const int barY = 20 + bar.GetPosition();
+    ASSERT_EQ(bar.GetLength(), 50);
+    // The bar's coloured part, then dark grey up to the full length, then the background.
+    EXPECT_EQ(CountExact({barX, barY, 50, 8}, kGreen), 50 * 8);
+    EXPECT_EQ(CountExact({barX + 50, barY, 50, 8}, kDarkGrey), 50 * 8);
+    EXPECT_EQ(At(barX + 100, barY + 3), kBackground);
+    EXPECT_EQ(At(barX - 1, barY + 3), kBackground);
+    const TextLine& label = bar.GetLabel();
+    EXPECT_GT(
+        CountNear({23, 20 + bar.GetLabelPosition(), label.GetWidth(), label.GetHeight()}, kWhite),
+        2);
+    const int squaresY = 20 + chart.GetRow(1)->GetPosition();
+    EXPECT_EQ(CountExact({barX, squaresY, 8, 8}, kRed), 64);
+    EXPECT_EQ(CountExact({barX + 8, squaresY, 2, 8}, kBackground), 16);
+    EXPECT_EQ(CountExact({barX + 10, squaresY, 8, 8}, kBlue), 64);
+
+    const int uw = upright.CurrentWidth(), uh = upright.CurrentHeight();
+    ExpectFrame(240, 20, uw, uh, kFrame);
+    const int baseline = 20 + upright.GetBaseline();
+    const int column = 240 + upright.GetColumn(0)->GetPosition();
+    // The yellow half rises from the baseline, dark grey above it to the full height.
+    EXPECT_EQ(CountExact({column, baseline - 20, 6, 20}, kYellow), 6 * 20);
+    EXPECT_EQ(CountExact({column, baseline - 40, 6, 20}, kDarkGrey), 6 * 20);
+    EXPECT_EQ(At(column + 2, baseline - 41), kBackground);
+    EXPECT_EQ(At(column + 2, baseline), kBackground);
+    const int stack = 240 + upright.GetColumn(1)->GetPosition();
+    EXPECT_EQ(CountExact({stack, baseline - 6, 6, 6}, kRed), 36);
+    EXPECT_EQ(CountExact({stack, baseline - 8, 6, 2}, kBackground), 12);
+    EXPECT_EQ(CountExact({stack, baseline - 14, 6, 6}, kBlue), 36);
+    const TextLine& tank = upright.GetColumn(0)->GetLabel();
+    EXPECT_GT(CountNear({240 + upright.GetColumn(0)->GetLabelPosition(), baseline + 2,
+                         tank.GetWidth(), tank.GetHeight()},
+                        kWhite),
+              2);
+
+    app.overlay = nullptr;
+}
+
+TEST_F(WindowPicture, ARelationWindowBesideItsAgentsWindow) {
+    TestApp& app = Open();
+    StandInOwner car("car", 2);
+    AgentsWindow* agents =
+        car.CreateAgentsWindow(font_, Colour(kWhite), Colour(kBackground), Colour(kFrame));
+    car.AddAgent("driver", 1);
+    agents->SelectAgent(0, true);
+    auto* relations =
+        new RelationInfoWindow("", 2, font_, Colour(kWhite), Colour(kBackground), Colour(kFrame));
+    relations->SetHeader(0, "Towns");
+    relations->SetHeader(1, "Cars");
+    relations->AddEntry(0, "Ord", 3, "Ord", Colour(kRed));
+    relations->AddEntry(0, "Bel", 4, "Bel", Colour(kYellow));
+    relations->AddEntry(1, "car 7", 7, "car 7", Colour(kGreen));
+    agents->SetChild(relations);
+    app.overlay = [&](TestApp&) {
+        agents->SetPosition(30, 120);
+        agents->DrawAs(true);
+    };
+    // The child is placed with the width drawn in the frame before: right only from the second.
+    DrawAndRead(app);
+    DrawAndRead(app);
+
+    const int x = 30 + agents->CurrentWidth() + 3, y = 119;
+    ASSERT_EQ(std::pair(relations->GetX(), relations->GetY()), std::pair(x, y));
+    const int w = relations->CurrentWidth(), h = relations->CurrentHeight();
+    const int band = relations->GetHeaderHeight();
+    const int separator = x + relations->GetColumnWidth(0);
+    ExpectFrame(x, y, w, h, kFrame);
+    for (int px = x; px <= x + w; ++px)
+        EXPECT_EQ(At(px, y + band), kFrame) << "band line at " << px;
+    for (int py = y; py <= y + h; ++py)
+        EXPECT_EQ(At(separator, py), kFrame) << "column separator at " << py;
+
+    const auto box = [&](int column, const TextLine& line) {
+        const int left = column == 0 ? x : separator;
+        return Box{left + line.GetX(), y + band + line.GetY(), line.GetWidth(), line.GetHeight()};
+    };
+    const std::array<std::pair<Box, Rgb>, 3> lines = {
+        std::pair(box(0, *relations->GetLines(0)->Get(0)), kRed),
+        std::pair(box(0, *relations->GetLines(0)->Get(1)), kYellow),
+        std::pair(box(1, *relations->GetLines(1)->Get(0)), kGreen),
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_GT(CountNear(lines[i].first, lines[i].second), 2) << "line " << i;
+        for (std::size_t other = 0; other < lines.size(); ++other) {
+            if (lines[other].second != lines[i].second) {
+                EXPECT_EQ(CountNear(lines[i].first, lines[other].second), 0) << "line " << i;
+            }
+        }
+    }
+    for (int column = 0; column < 2; ++column) {
+        const TextLine& header = *relations->GetHeader(column);
+        const int left = column == 0 ? x : separator;
+        EXPECT_GT(CountNear({left + header.GetX(), y + header.GetY(), header.GetWidth(),
+                             header.GetHeight()},
+                            kWhite),
+                  2)
+            << "header " << column;
+    }
 
     app.overlay = nullptr;
 }

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
-// The window keys: border 2, no minimum size, icons of 8 pixels, the arrow of arrow.png.
+// The window keys: border 2, no minimum size, icons of 8 pixels, the arrow of arrow.png, bars
+// 8 high and 100 long, upright columns 6 wide and 40 high.
 inline std::string WindowKeys() {
     return "WINDOW_BORDER_SIZE=2\nWINDOW_MIN_WIDTH=0\nWINDOW_MIN_HEIGHT=0\n"
            "WINDOWAGENTS_ICON_SIZE=8\nSPRITE_BATCH_ARROW=arrow.png\nACTION_TIMEOUT=2\n"
-           "ACTION_SPEED_COEF=0.1\n";
+           "ACTION_SPEED_COEF=0.1\nWINDOWCHART2_BAR_WIDTH=8\nWINDOWCHART2_BAR_LENGTH=100\n"
+           "WINDOWCHART1_BAR_WIDTH=6\nWINDOWCHART1_BAR_HEIGHT=40\n";
 }
 
 // An opaque arrow picture of one colour in the working folder.
