@@ -4,75 +4,31 @@
 // should grow linearly); and the rebuild of a 20-row agents window among 1,000 live action
 // markers (each row counts its agent's markers).
 
-#include "base/exit_cleanup.h"
-#include "base/globals.h"
+#include "bench/overlay_bench_app.h"
 #include "protocol/action_marker.h"
-#include "protocol/palette.h"
-#include "shell/app_base.h"
-#include "tests/support/program_globals.h"
 #include "tests/support/window_owner_stand_in.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-class BenchApp : public AppBase {
-public:
-    explicit BenchApp(engine::Environment* registry) : AppBase(registry) {}
-    void CreateMenus() override {}
-    bool LoadResources() override { return true; }
-    void UpdateFrame() override {}
-    void DrawOverlay() override {}
-    void OnKey(int) override {}
-    void OnMouseDown(int, int, int) override {}
-    void OnMouseUp(int, int, int) override {}
-    void OnMouseMove(int, int) override {}
-    void OnMenuCommand(int) override {}
-};
-
-// The application on the generated map, run from the data folder, with objects that own an
-// agents window and a batch window each, anchored at random points in front of the camera.
+// The application with objects that own an agents window and a batch window each, anchored at
+// random points in front of the camera.
 class Overlay {
 public:
     Overlay(int objects, int agentsPerObject) {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(TAVRIL_DATA_DIR);
-        config_ = std::filesystem::temp_directory_path() /
-                  ("tavril-windows-" + std::to_string(::getpid()));
-        std::ifstream original("tavril3d.cfg");
-        std::stringstream text;
-        text << original.rdbuf();
-        std::ofstream(config_) << text.str();
-        MakeProgramGlobals({"-video=null"}, config_.string());
-        app = new BenchApp(g_environment);
-        app->LoadMap(g_config->Get("MAP_FILE"));
-        CreatePalette([this](int r, int g, int b) { return app->FindRGB(r, g, b); });
-        font = app->LoadFont("FONT_WINDOW_REGULAR", g_config->Get("FONT_WINDOW_REGULAR"));
-
-        FollowCamera* camera = app->GetFollowCamera();
         std::mt19937 random(7);
-        std::uniform_real_distribution<float> x(0, static_cast<float>(app->GetScreenWidth()));
-        std::uniform_real_distribution<float> y(0, static_cast<float>(app->GetScreenHeight()));
-        std::uniform_real_distribution<float> depth(20, 400);
         const int white = app->FindRGB(255, 255, 255), grey = app->FindRGB(80, 80, 80);
         for (int i = 0; i < objects; ++i) {
             auto owner = std::make_unique<StandInOwner>("car" + std::to_string(i), i);
-            const auto at = [&] {
-                return camera->CameraToWorld(
-                    camera->InvPerspective({x(random), y(random)}, depth(random)));
-            };
-            owner->position = at();
+            owner->position = setup.PointInView(random);
             owner->anchor = owner->position + glm::vec3(0, 3, 0);
-            owner->batchAnchor = at();
+            owner->batchAnchor = setup.PointInView(random);
             AgentsWindow* agents = owner->CreateAgentsWindow(font, white, grey, white);
             for (int a = 0; a < agentsPerObject; ++a)
                 owner->AddAgent(AgentName(i, a), a % 10);
@@ -83,12 +39,6 @@ public:
             batch->AddText("for the south", true);
             owners.push_back(std::move(owner));
         }
-    }
-    ~Overlay() {
-        owners.clear();
-        ExitCleanup();
-        std::filesystem::remove(config_);
-        std::filesystem::current_path(previous_);
     }
     // One overlay frame of the windows, as the 3D overlay runs it for vehicles and batches.
     void Frame() {
@@ -112,13 +62,11 @@ public:
         return "agent " + std::to_string(object) + "." + std::to_string(row);
     }
 
-    BenchApp* app = nullptr;
-    FontEntry* font = nullptr;
+    OverlayBenchApp setup;
+    BenchApp* app = setup.app;
+    FontEntry* font = setup.font;
+    // Released before the application.
     std::vector<std::unique_ptr<StandInOwner>> owners;
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path config_;
 };
 
 void WindowsFrame(benchmark::State& state) {
