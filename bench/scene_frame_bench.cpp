@@ -71,8 +71,7 @@ public:
     std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3&, float) const override {
         return std::nullopt;
     }
-    void CountAgentAction(int, bool) override {}
-    void SetRelayFlag(bool) override {}
+    void Release() override { g_app->GetObjects().Remove(this); }
 
 private:
     ModelNode* models_[4] = {};
@@ -152,8 +151,8 @@ public:
     }
     void LevelsOfDetail() {
         const Vec3 camera = app->GetFollowCamera()->GetCameraPosition();
-        for (ModelObject* o = app->GetObjects().Head(); o; o = ModelObjectList::NextOf(o))
-            o->UpdateLOD(camera);
+        for (WindowedObject* o = app->GetObjects().Head(); o; o = WindowedObjectList::NextOf(o))
+            static_cast<LodObject*>(o)->UpdateLOD(camera);
     }
 
     BenchApp* app = nullptr;

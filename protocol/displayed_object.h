@@ -47,6 +47,11 @@ public:
     // Marks the object as a relay of the visibility graph (drawn with a second dot) or not.
     virtual void SetRelayFlag(bool relay) = 0;
 
+    // Ends the object: takes down what it shows and owns, tells the world (ForgetObject) and
+    // deletes the object, which leaves the application's object list. The one way an object
+    // ends; the caller must drop its pointer.
+    virtual void Release() = 0;
+
 private:
     int id_;
 };

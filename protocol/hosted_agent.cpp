@@ -18,3 +18,18 @@ void HostedAgentList::ForgetHost(const DisplayedObject* host) {
             agent->SetHost(nullptr);
     }
 }
+
+int HostedAgentArray::IndexOf(const HostedAgent* agent) const {
+    for (int i = 0; i < Count(); ++i)
+        if (GetItem(i) == agent)
+            return i;
+    return -1;
+}
+
+bool HostedAgentArray::Remove(const HostedAgent* agent) {
+    const int index = IndexOf(agent);
+    if (index < 0)
+        return false;
+    RemoveAt(index);
+    return true;
+}

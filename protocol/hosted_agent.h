@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/named_list.h"
+#include "base/ptr_array.h"
 
 #include <string_view>
 
@@ -33,4 +34,14 @@ public:
     // Clears the host of every record that names this object, so that no record keeps pointing
     // at an object that is being released.
     void ForgetHost(const DisplayedObject* host);
+};
+
+// A displayed object's agents in row order; it refers to them without owning them.
+class HostedAgentArray : public NamedArrayOf<HostedAgent> {
+public:
+    // The row of that very record, or -1.
+    int IndexOf(const HostedAgent* agent) const;
+    // Takes that very record out (not deleted), moving the later rows up; false when it is not
+    // here.
+    bool Remove(const HostedAgent* agent);
 };

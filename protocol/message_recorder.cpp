@@ -17,7 +17,7 @@ void PutU32(std::uint8_t* bytes, std::uint32_t value) {
 
 } // namespace
 
-MessageRecorder::MessageRecorder(const TickSource& clock, std::mutex& tableLock)
+MessageRecorder::MessageRecorder(const TickSource& clock, TableMutex& tableLock)
     : clock_(clock), tableLock_(tableLock) {
 }
 

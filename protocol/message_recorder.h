@@ -1,13 +1,13 @@
 #pragma once
 
 #include "protocol/recording_reader.h"
+#include "protocol/table_mutex.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ public:
     static constexpr int kFastPlaybackRecordsPerFrame = 20;
 
     // tableLock is the object table's mutex; both outlive the recorder.
-    MessageRecorder(const TickSource& clock, std::mutex& tableLock);
+    MessageRecorder(const TickSource& clock, TableMutex& tableLock);
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;
     // Stops whatever runs, with its line.
@@ -69,7 +69,7 @@ private:
     void ReadAhead();
 
     const TickSource& clock_;
-    std::mutex& tableLock_;
+    TableMutex& tableLock_;
 
     // Recording; written under the table's lock.
     File recordFile_;

@@ -246,6 +246,15 @@ DisplayedObject* ObjectTable::GetObject(int id) const {
     return id >= 0 && id <= highestId_ ? objects_[id] : nullptr;
 }
 
+void ObjectTable::DropObject(const DisplayedObject* object) {
+    const int id = object->GetId();
+    if (id < 0 || id >= capacity_ || objects_[id] != object)
+        return;
+    objects_[id] = nullptr;
+    if (states_[id])
+        states_[id]->SetObject(nullptr);
+}
+
 std::size_t ObjectTable::PairIndex(int a, int b) const {
     const auto high = static_cast<std::size_t>(a > b ? a : b);
     const auto low = static_cast<std::size_t>(a > b ? b : a);

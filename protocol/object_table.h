@@ -4,12 +4,12 @@
 #include "protocol/message_codec.h"
 #include "protocol/message_processor.h"
 #include "protocol/message_sink.h"
+#include "protocol/table_mutex.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class ConnectionMessage;
@@ -65,7 +65,7 @@ public:
     void ProcessMessages();
     void Process() override { ProcessMessages(); }
 
-    std::mutex& GetMutex() { return mutex_; }
+    TableMutex& GetMutex() { return mutex_; }
     bool IsResetPending() const { return resetPending_; }
     // The table messages waiting for the next frame, in order of arrival.
     const NodeListOf<Message>& GetPendingMessages() const { return pending_; }
@@ -76,6 +76,10 @@ public:
     // The object of an id, or null when the id is below 0 or above the highest id in use, or
     // has no object.
     DisplayedObject* GetObject(int id) const;
+    // Forgets that very object: the entry of its id, when it holds this object, is cleared and
+    // the id's state binds no object. Nothing for an object that no entry holds. The caller holds
+    // the lock.
+    void DropObject(const DisplayedObject* object);
     // The highest id in use + 1.
     int GetUsedIdCount() const { return highestId_ + 1; }
     int GetCapacity() const { return capacity_; }
@@ -135,7 +139,7 @@ private:
     // To the state of the id, made on demand; deleted when the id is outside the table.
     void RouteToState(int id, std::unique_ptr<Message> message);
 
-    std::mutex mutex_;
+    TableMutex mutex_;
     // The application's recorder, asked for at the first frame.
     MessageRecorder* recorder_ = nullptr;
     bool recorderKnown_ = false;

@@ -25,4 +25,5 @@ void WorldServices::AddHostedAgent(HostedAgent* agent) {
 void WorldServices::ForgetObject(const DisplayedObject* object) {
     GetHostedAgents().ForgetHost(object);
     GetActionMarkers().RemoveMarkersOn(object);
+    ObjectReleased(object);
 }

@@ -30,6 +30,9 @@ public:
     // Whether the relay objects are marked on the screen, so that each visibility message chooses
     // them anew.
     virtual bool IsRelayDotsShown() const = 0;
+    // Told by ForgetObject as an object is released, before it is deleted: the application
+    // drops every pointer it keeps to the object.
+    virtual void ObjectReleased(const DisplayedObject* object) = 0;
 
     // The first agent of that name, or null.
     HostedAgent* FindHostedAgent(std::string_view name);
@@ -37,7 +40,8 @@ public:
     void AddHostedAgent(HostedAgent* agent);
 
     // Called by the release of a displayed object before it is deleted: no agent record keeps
-    // it as its host, and every action icon rising from it goes.
+    // it as its host, every action icon rising from it goes, and the application hears of it
+    // (ObjectReleased).
     void ForgetObject(const DisplayedObject* object);
 };
 

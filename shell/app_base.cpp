@@ -46,10 +46,15 @@ void AppBase::Delete(AppBase* app) {
 }
 
 AppBase::~AppBase() {
-    // The displayed objects go first, while everything they take their models out of exists;
-    // then the batch windows that no object owned.
-    objects_.Clear();
+    // The displayed objects go first, while everything they take their models out of exists,
+    // and under the table's lock, since the network threads still dispatch; then the batch
+    // windows that no object owned. A fatal line inside message processing ends the program with
+    // the lock held by this thread, and nothing unwinds to let it go: it is let go here, so that
+    // a network thread waiting for it can end.
+    ReleaseObjects();
     ClearBatchWindows();
+    if (objectTable_.GetMutex().IsHeldByThisThread())
+        objectTable_.GetMutex().unlock();
     // Both network threads stop before anything they use is destroyed.
     if (network_)
         network_->Stop();
@@ -60,6 +65,17 @@ AppBase::~AppBase() {
     recorder_.reset();
     if (g_app == this)
         g_app = nullptr;
+}
+
+void AppBase::ReleaseObjects() {
+    TableMutex& mutex = objectTable_.GetMutex();
+    std::unique_lock lock(mutex, std::defer_lock);
+    if (!mutex.IsHeldByThisThread())
+        lock.lock();
+    while (WindowedObject* object = objects_.Head()) {
+        objectTable_.DropObject(object);
+        object->Release();
+    }
 }
 
 bool AppBase::InitEngine() {

@@ -116,6 +116,8 @@ public:
     MessageRecorder* GetRecorder() override { return recorder_.get(); }
     // Relay dots are off here; a program that can show them overrides this with its toggle.
     bool IsRelayDotsShown() const override { return false; }
+    // Nothing here keeps a displayed object; a program that does drops it here.
+    void ObjectReleased(const DisplayedObject*) override {}
     // Whether the communication analyser's panel is drawn over the overlay (off at start).
     bool IsAnalyzerShown() const { return analyzerShown_; }
     void SetAnalyzerShown(bool shown) { analyzerShown_ = shown; }
@@ -201,9 +203,13 @@ public:
     // root of its model.
     ModelNode* PickMesh(int x, int y, bool topmost);
 
-    // Every model node whose mesh exists, by name, and every displayed object of the 3D view.
+    // Every model node whose mesh exists, by name, and every displayed object of either view.
     ModelNodeRefList& GetModelNodes() { return modelNodes_; }
-    ModelObjectList& GetObjects() { return objects_; }
+    WindowedObjectList& GetObjects() { return objects_; }
+    // Releases every displayed object in list order, each one's table entry cleared first, all
+    // under the table's lock, which is taken unless this thread holds it already (and then left
+    // held).
+    void ReleaseObjects();
     // The node of a model-node entry of that name; null, or the program ended with its line
     // when the node must exist.
     ModelNode* FindMesh(std::string_view name, bool mustExist);
@@ -287,7 +293,7 @@ private:
     MaterialList materials_;
     MeshFactoryList meshFactories_;
     ModelNodeRefList modelNodes_;
-    ModelObjectList objects_;
+    WindowedObjectList objects_;
     WindowRefList vehicleAgentsWindows_;
     WindowRefList townAgentsWindows_;
     WindowRefList chartWindows_;

@@ -79,9 +79,11 @@ void AppBase::Idle() {
         MoveCamera();
         UpdateTerrainLOD();
         const engine::Vec3 camera = followCamera_->GetCameraPosition();
-        for (ModelObject* object = objects_.Head(); object;
-             object = ModelObjectList::NextOf(object))
-            object->UpdateLOD(camera);
+        // The 2D program's objects share the list but have no levels.
+        for (WindowedObject* object = objects_.Head(); object;
+             object = WindowedObjectList::NextOf(object))
+            if (auto* model = dynamic_cast<ModelObject*>(object))
+                model->UpdateLOD(camera);
     }
     actionMarkers_.TickAll();
     UpdateFrame();

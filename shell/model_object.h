@@ -1,8 +1,7 @@
 #pragma once
 
-#include "base/named_list.h"
 #include "engine/transform.h"
-#include "protocol/displayed_object.h"
+#include "overlay/windowed_object.h"
 
 class ModelNode;
 
@@ -10,15 +9,12 @@ class ModelNode;
 // trees of falling detail, of which one, the current model, stands in the scene. The following
 // camera rides with its current model, the frame lets it choose its level of detail, and a model
 // node leads back to it as its owner. The application's object list owns these objects.
-class ModelObject : public DisplayedObject {
+class ModelObject : public WindowedObject {
 public:
-    using DisplayedObject::DisplayedObject;
+    using WindowedObject::WindowedObject;
 
-    // The model that stands in the scene now.
+    // The model that stands in the scene now; null only while the object is being released.
     virtual ModelNode* GetCurrentModel() const = 0;
     // Chooses the model by the distance from the camera position (world coordinates).
     virtual void UpdateLOD(const engine::Vec3& camera) = 0;
 };
-
-// The application's displayed objects of the 3D view, found by name; the list owns them.
-class ModelObjectList : public NamedListOf<ModelObject> {};

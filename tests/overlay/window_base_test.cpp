@@ -43,6 +43,7 @@ public:
     void DestroyAgentsWindow() override {}
     void DestroyBatchWindow() override {}
     void RemoveChart(std::string) override {}
+    void Release() override {}
 
 private:
     int kind_;

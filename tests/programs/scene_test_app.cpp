@@ -40,8 +40,7 @@ public:
     std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3&, float) const override {
         return std::nullopt;
     }
-    void CountAgentAction(int, bool) override {}
-    void SetRelayFlag(bool) override {}
+    void Release() override { g_app->GetObjects().Remove(this); }
 
 private:
     ModelNode* model_;

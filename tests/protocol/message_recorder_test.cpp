@@ -83,7 +83,7 @@ protected:
     std::filesystem::path directory;
     std::string path;
     FakeClock clock;
-    std::mutex tableLock;
+    TableMutex tableLock;
     CollectingSink sink;
     ConsoleCapture console;
     MessageRecorder recorder{clock, tableLock};

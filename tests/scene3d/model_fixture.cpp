@@ -48,7 +48,7 @@ void ModelFixture::TearDown() {
 
 void ModelFixture::Close() {
     if (g_app != nullptr) {
-        g_app->GetObjects().Clear();
+        g_app->ReleaseObjects();
         RemoveStandingModels(*g_app);
     }
     resources_.reset();

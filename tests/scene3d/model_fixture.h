@@ -29,8 +29,7 @@ public:
     std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3&, float) const override {
         return std::nullopt;
     }
-    void CountAgentAction(int, bool) override {}
-    void SetRelayFlag(bool) override {}
+    void Release() override { g_app->GetObjects().Remove(this); }
 
     // The new level's model takes the shown one's placement (and state), the shown one is hidden
     // with its parts, the new one shown.

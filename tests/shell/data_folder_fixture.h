@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override {
         if (g_app != nullptr)
-            g_app->GetObjects().Clear();
+            g_app->ReleaseObjects();
         ExitCleanup();
         std::filesystem::current_path(previous_);
     }

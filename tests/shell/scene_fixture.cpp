@@ -94,7 +94,7 @@ void RemoveStandingModels(AppBase& app) {
 
 void SceneFixture::TearDown() {
     if (g_app != nullptr) {
-        g_app->GetObjects().Clear();
+        g_app->ReleaseObjects();
         RemoveStandingModels(*g_app);
     }
     AppFixture::TearDown();

@@ -46,7 +46,7 @@ public:
         return owner.MarkerScreenPoint(origin, rise);
     }
     void CountAgentAction(int row, bool running) override { owner.CountAgentAction(row, running); }
-    void SetRelayFlag(bool) override {}
+    void Release() override { g_app->GetObjects().Remove(this); }
 
     StandInOwner owner;
 };

@@ -26,6 +26,13 @@ StandInOwner::StandInOwner(std::string_view name, int id, int kind)
 }
 
 StandInOwner::~StandInOwner() {
+    Release();
+}
+
+void StandInOwner::Release() {
+    if (released_)
+        return;
+    released_ = true;
     if (agentsWindow_)
         agentsWindow_->Close();
     if (batchWindow_)

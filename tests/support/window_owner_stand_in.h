@@ -39,6 +39,9 @@ public:
     // The agents window's CountAction, when there is one.
     void CountAgentAction(int row, bool running) override;
     void SetRelayFlag(bool) override {}
+    // What a release does, without the deletion (the test holds the stand-in): its windows
+    // close, its agent records go, and the world forgets it. Once only; deleting it releases it.
+    void Release() override;
 
     // The anchors projected through g_drawing.
     std::optional<glm::vec2> WindowAnchorOnScreen() const override;
@@ -89,6 +92,7 @@ private:
 
     int kind_;
     bool hidden_ = false;
+    bool released_ = false;
     AgentsWindow* agentsWindow_ = nullptr;
     BatchInfoWindow* batchWindow_ = nullptr;
     std::vector<std::unique_ptr<ChartWindow>> charts_;

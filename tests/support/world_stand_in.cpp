@@ -51,6 +51,16 @@ void StandInObject::CountAgentAction(int row, bool running) {
     runningActions[row] += running ? 1 : -1;
 }
 
+void StandInObject::Release() {
+    g_world->ForgetObject(this);
+    if (auto* world = dynamic_cast<WorldStandIn*>(g_world))
+        world->objects.Remove(this);
+}
+
+void WorldStandIn::ObjectReleased(const DisplayedObject* object) {
+    releasedObjects.push_back(object->GetName());
+}
+
 StandInObject* WorldStandIn::MakeObject(const std::string& name, int id) {
     auto* object = new StandInObject(name, id);
     objects.Add(object);

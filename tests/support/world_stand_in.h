@@ -34,6 +34,8 @@ public:
     std::optional<glm::vec2> MarkerScreenPoint(const glm::vec3& origin, float rise) const override;
     void CountAgentAction(int row, bool running) override;
     void SetRelayFlag(bool relay) override { relayFlag = relay; }
+    // Tells the world (ForgetObject) and leaves the stand-in world's objects, which deletes it.
+    void Release() override;
 
     bool hidden = false;
     glm::vec3 anchor{0.0f, 0.0f, 0.0f};
@@ -53,6 +55,8 @@ public:
     MessageRecorder* GetRecorder() override { return recorder; }
     int GetFPS() const override { return fps; }
     bool IsRelayDotsShown() const override { return relayDots; }
+    // Writes the object's name down in releasedObjects.
+    void ObjectReleased(const DisplayedObject* object) override;
 
     // Made by the CREATE probe; owned here.
     StandInObject* MakeObject(const std::string& name, int id);
@@ -65,6 +69,7 @@ public:
     MessageRecorder* recorder = nullptr;
     int fps = 25;
     bool relayDots = false;
+    std::vector<std::string> releasedObjects;
 };
 
 // What the processing probes have written since the last call; clears it.
