@@ -151,6 +151,48 @@ TEST_F(ObjectTableTest, ForgettingAHostLetsItsAgentsBeAnnouncedAgain) {
     EXPECT_EQ(Process(), "2: AGENT_INFO(NAME=\"Buyer\", TYPE=3, PARENT_ID=2);\n");
 }
 
+TEST_F(ObjectTableTest, ADroppedObjectLeavesItsEntryAndItsState) {
+    Enqueue({Create(2), Create(3)});
+    Process();
+    DisplayedObject* two = table_->GetObject(2);
+    DisplayedObject* three = table_->GetObject(3);
+    ASSERT_NE(two, nullptr);
+
+    // Another object of the id is not the one the entry holds.
+    StandInObject stranger("Car_2", 2);
+    table_->DropObject(&stranger);
+    EXPECT_EQ(table_->GetObject(2), two);
+    StandInObject scenery("house", -1);
+    table_->DropObject(&scenery);
+
+    table_->DropObject(two);
+    EXPECT_EQ(table_->GetObject(2), nullptr);
+    EXPECT_EQ(table_->GetState(2)->GetObject(), nullptr);
+    EXPECT_EQ(table_->GetObject(3), three);
+    EXPECT_EQ(table_->GetState(3)->GetObject(), three);
+}
+
+TEST_F(ObjectTableTest, TheLockKnowsWhetherThisThreadHoldsIt) {
+    TableMutex& mutex = table_->GetMutex();
+    EXPECT_FALSE(mutex.IsHeldByThisThread());
+    bool heldElsewhere = true;
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(mutex.IsHeldByThisThread());
+        std::thread other([&] { heldElsewhere = mutex.IsHeldByThisThread() || mutex.try_lock(); });
+        other.join();
+    }
+    EXPECT_FALSE(heldElsewhere);
+    EXPECT_FALSE(mutex.IsHeldByThisThread());
+    std::thread other([&] {
+        std::lock_guard lock(mutex);
+        heldElsewhere = mutex.IsHeldByThisThread();
+    });
+    other.join();
+    EXPECT_TRUE(heldElsewhere);
+    EXPECT_FALSE(mutex.IsHeldByThisThread());
+}
+
 class StoppedClock : public TickSource {
 public:
     std::int64_t GetTicks() const override { return 1000; }

@@ -76,7 +76,7 @@ std::string ModelFixture::CarTexture(int car, int n, int level) {
     return name;
 }
 
-TestVehicle* ModelFixture::MakeVehicle(int car, const std::string& name, int texture) {
+std::vector<ModelNode*> ModelFixture::CarModels(int car, const std::string& name, int texture) {
     std::vector<ModelNode*> models;
     const auto lod = [&](int level) { return name + "_LOD" + std::to_string(level); };
     const auto tex = [&](int level) { return CarTexture(car, texture, level); };
@@ -91,7 +91,11 @@ TestVehicle* ModelFixture::MakeVehicle(int car, const std::string& name, int tex
                   new Car2ModelLOD3(*resources_, lod(3), tex(3)),
                   new Car2BBoxModel(lod(4), tex(4))};
     }
-    auto* vehicle = new TestVehicle(name, std::move(models));
+    return models;
+}
+
+TestVehicle* ModelFixture::MakeVehicle(int car, const std::string& name, int texture) {
+    auto* vehicle = new TestVehicle(name, CarModels(car, name, texture));
     app_->GetObjects().Add(vehicle);
     return vehicle;
 }

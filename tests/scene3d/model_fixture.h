@@ -56,8 +56,10 @@ protected:
     // The cabin (car 1) or frame (car 2) texture n at the level, loaded as the 3D program loads
     // it; returns the material's name.
     std::string CarTexture(int car, int n, int level);
-    // The four models of a car 1 or car 2 named "<name>_LOD1" ... with the texture n, held by a
-    // new test vehicle in the application's object list.
+    // The four models of a car 1 or car 2 named "<name>_LOD1" ... with the texture n, most
+    // detailed first.
+    std::vector<ModelNode*> CarModels(int car, const std::string& name, int texture = 1);
+    // Those models held by a new test vehicle in the application's object list.
     TestVehicle* MakeVehicle(int car, const std::string& name, int texture = 1);
 
     TestApp* app_ = nullptr;

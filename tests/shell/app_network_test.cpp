@@ -7,6 +7,7 @@
 #include "protocol/tcp_server.h"
 
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -48,6 +49,28 @@ TEST_F(AppNetwork, PeerFoundByDiscoveryFeedsTheSink) {
 
     // Deleting the application stops both threads, the receiver in the middle of a read.
     auto deleted = std::async(std::launch::async, [] {
+        AppBase::Delete(g_app);
+        g_app = nullptr;
+    });
+    ASSERT_EQ(deleted.wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(ClosedByPeer(peer));
+}
+
+TEST_F(AppNetwork, DeletingTheApplicationWithTheTableLockHeldLetsAWaitingReceiverEnd) {
+    StartApp();
+    ConsoleCapture console;
+    ObjectTable& table = g_app->GetObjectTable();
+    g_app->StartNetwork(table, udpPort, tcpPort);
+    ASSERT_NE(g_app->GetTcpServer(), nullptr);
+    SocketHandle peer = Connect(tcpPort);
+    ASSERT_TRUE(WaitUntil([&] { return g_app->GetTcpServer()->IsConnected(); }));
+
+    // As after a fatal line inside message processing: the program ends with the lock held by
+    // the thread that deletes the application, and the receiver waits for it with a frame.
+    auto deleted = std::async(std::launch::async, [&] {
+        table.GetMutex().lock();
+        SendBytes(peer, MakeFrame(3, {7, 0}));
+        std::this_thread::sleep_for(200ms);
         AppBase::Delete(g_app);
         g_app = nullptr;
     });

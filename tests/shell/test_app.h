@@ -14,9 +14,18 @@ public:
     explicit TestApp(engine::Environment* registry) : AppBase(registry) {}
 
     std::vector<std::string> hooks;
+    // What a program keeps of an object (the 3D program's edit selection): dropped when the
+    // object is released, whose name is written down.
+    const DisplayedObject* selection = nullptr;
+    std::vector<std::string> released;
     bool resourcesLoad = true;
     std::function<void(TestApp&)> overlay;
 
+    void ObjectReleased(const DisplayedObject* object) override {
+        released.push_back(object->GetName());
+        if (selection == object)
+            selection = nullptr;
+    }
     void CreateMenus() override { hooks.push_back("CreateMenus"); }
     bool LoadResources() override {
         hooks.push_back("LoadResources");
