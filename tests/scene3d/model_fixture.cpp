@@ -62,7 +62,7 @@ void ModelFixture::Reopen() {
 
 void ModelFixture::Open() {
     resources_ = std::make_unique<ModelResources>();
-    app_ = &OpenGeneratedMap({"-video=null"});
+    app_ = &OpenGeneratedMap(options_);
 }
 
 std::string ModelFixture::CarTexture(int car, int n, int level) {

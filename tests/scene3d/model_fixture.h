@@ -64,6 +64,8 @@ protected:
 
     TestApp* app_ = nullptr;
     std::unique_ptr<ModelResources> resources_;
+    // The command line of the application that Open makes.
+    std::vector<const char*> options_ = {"-video=null"};
 
 private:
     // Releases the objects, removes the models left standing and drops the resource holder.
