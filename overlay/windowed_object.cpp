@@ -1,6 +1,13 @@
 #include "overlay/windowed_object.h"
 
+#include "overlay/agents_window.h"
+#include "overlay/batch_info_window.h"
+#include "overlay/overlay_host.h"
+#include "overlay/window_ref.h"
 #include "protocol/world_services.h"
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -17,11 +24,93 @@ HostedAgent* OlderRecord(const HostedAgentList& records, const HostedAgent* agen
 
 } // namespace
 
-WindowedObject::WindowedObject(std::string_view name, int id) : DisplayedObject(name, id) {
+WindowedObject::WindowedObject(std::string_view name, int id) : WindowOwner(name, id) {
 }
 
 WindowedObject::~WindowedObject() {
+    CloseWindows();
     agents_.DeleteAll(false);
+}
+
+WindowRefList* WindowedObject::AgentsList(int kind) {
+    switch (kind) {
+    case kVehicle:
+        return &g_overlay->WindowList(WindowListKind::VehicleAgents);
+    case kTown:
+        return &g_overlay->WindowList(WindowListKind::TownAgents);
+    default:
+        return nullptr;
+    }
+}
+
+AgentsWindow* WindowedObject::CreateAgentsWindow(const FontEntry* font, int textColour,
+                                                 int backgroundColour, int frameColour) {
+    DestroyAgentsWindow();
+    agentsWindow_ =
+        new AgentsWindow(GetName(), this, font, textColour, backgroundColour, frameColour);
+    if (WindowRefList* list = AgentsList(GetKind()))
+        list->AddWindow(agentsWindow_);
+    for (int row = 0; row < agents_.Count(); ++row)
+        agentsWindow_->AddAgent(agents_.GetItem(row)->GetName(), agents_.GetItem(row)->GetType());
+    return agentsWindow_;
+}
+
+void WindowedObject::DestroyAgentsWindow() {
+    if (agentsWindow_ == nullptr)
+        return;
+    // The kind the window was attached with: also safe while this object is destroyed.
+    if (WindowRefList* list = AgentsList(agentsWindow_->GetOwnerKind()))
+        list->RemoveRefTo(agentsWindow_);
+    // Started by the owner, the window's Close calls back in and deletes it there.
+    if (!agentsWindow_->IsClosed())
+        agentsWindow_->Close();
+    delete std::exchange(agentsWindow_, nullptr);
+}
+
+BatchInfoWindow* WindowedObject::CreateBatchWindow(const FontEntry* font, int textColour,
+                                                   int backgroundColour, int frameColour) {
+    DestroyBatchWindow();
+    batchWindow_ =
+        new BatchInfoWindow(GetName(), this, font, textColour, backgroundColour, frameColour);
+    g_overlay->WindowList(WindowListKind::Batches).AddWindow(batchWindow_);
+    return batchWindow_;
+}
+
+void WindowedObject::DestroyBatchWindow() {
+    if (batchWindow_ == nullptr)
+        return;
+    g_overlay->WindowList(WindowListKind::Batches).RemoveRefTo(batchWindow_);
+    if (!batchWindow_->IsClosed())
+        batchWindow_->Close();
+    delete std::exchange(batchWindow_, nullptr);
+}
+
+void WindowedObject::RemoveChart(std::string) {
+}
+
+void WindowedObject::ShowWindows(bool shown) {
+    for (OverlayWindow* window :
+         {static_cast<OverlayWindow*>(agentsWindow_), static_cast<OverlayWindow*>(batchWindow_)}) {
+        if (window == nullptr)
+            continue;
+        if (shown)
+            window->Show();
+        else
+            window->Hide();
+    }
+}
+
+void WindowedObject::CloseWindows() {
+    // Each Close ends with its window deleted through the destroy operation.
+    if (agentsWindow_ != nullptr)
+        agentsWindow_->Close();
+    if (batchWindow_ != nullptr)
+        batchWindow_->Close();
+}
+
+void WindowedObject::CountAgentAction(int row, bool running) {
+    if (agentsWindow_ != nullptr)
+        agentsWindow_->CountAction(row, running);
 }
 
 void WindowedObject::AddAgent(HostedAgent* agent) {
@@ -41,6 +130,8 @@ void WindowedObject::AddAgent(HostedAgent* agent) {
     if (agent->GetType() != kPlainAgentType)
         dot_ = true;
     agent->SetIndex(agents_.Count() - 1);
+    if (agentsWindow_ != nullptr)
+        agentsWindow_->AddAgent(agent->GetName(), agent->GetType());
 }
 
 void WindowedObject::RemoveAgent(std::string_view name) {
@@ -59,6 +150,7 @@ HostedAgent* WindowedObject::FindAgent(std::string_view name) const {
 
 void WindowedObject::DropRecord(HostedAgent* agent) {
     const bool listed = agents_.Remove(agent);
+    // Its action icons go with it, counted off its row while the window still shows it.
     g_world->GetHostedAgents().Remove(agent);
     if (listed)
         RowsChanged();
@@ -72,6 +164,14 @@ void WindowedObject::RowsChanged() {
         if (agent->GetType() != kPlainAgentType)
             dot_ = true;
     }
+    if (agentsWindow_ == nullptr)
+        return;
+    const std::optional<std::string> selected = agentsWindow_->FirstSelectedAgent();
+    agentsWindow_->ClearAgents();
+    for (int row = 0; row < agents_.Count(); ++row)
+        agentsWindow_->AddAgent(agents_.GetItem(row)->GetName(), agents_.GetItem(row)->GetType());
+    if (selected)
+        agentsWindow_->SelectAgentByName(*selected, true);
 }
 
 void WindowedObject::ReleaseAgents() {

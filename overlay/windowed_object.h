@@ -1,59 +1,103 @@
 #pragma once
 
 #include "base/named_list.h"
-#include "protocol/displayed_object.h"
+#include "overlay/window_owner.h"
 #include "protocol/hosted_agent.h"
 
+#include <string>
 #include <string_view>
 
-// What the displayed objects of both programs share: the agents that the object hosts, in row
-// order, the dot that marks an object hosting an agent of a type other than 2, the relay flag and
-// the radius of its range circle. Each program's object derives from it and adds how it is shown.
-// Main thread only, during message processing under the table's lock or in the frame.
-class WindowedObject : public DisplayedObject {
+class AgentsWindow;
+class BatchInfoWindow;
+class FontEntry;
+class WindowRefList;
+
+// What the displayed objects of both programs share: their agents window and batch window, the
+// agents that the object hosts, in row order, the dot that marks an object hosting an agent of a
+// type other than 2, the relay flag and the radius of its range circle. Each program's object
+// derives from it and adds how it is shown and where its windows stand. Main thread only, during
+// message processing under the table's lock or in the frame.
+//
+// The object owns its windows and ends them by the owners' protocol (WindowOwner): either side
+// may start, and the window is deleted once, its reference gone from the application's list.
+class WindowedObject : public WindowOwner {
 public:
-    // No agents, radius 0, both flags off.
+    // No windows, no agents, radius 0, both flags off.
     WindowedObject(std::string_view name, int id);
-    // Empties the rows without deleting the agents' records: the release has deleted them.
+    // Closes the windows that are left and empties the rows without deleting the agents'
+    // records: the release has deleted them.
     ~WindowedObject() override;
 
-    // Takes a new agent record, one that no list holds yet, into the last row; the application's
-    // agent list owns it from now on. Every older record of the agent's name goes first: out of
-    // the rows of whichever object lists it (that object's rows renumbered), then out of the
-    // agent list, deleted. The dot is set for an agent of a type other than 2.
+    // Replaces the agents window: the old one is destroyed, the new one is named after the object,
+    // owned by it, with the font (never null) and colours, referenced in the application's list
+    // of vehicle agents windows for a vehicle or of town agents windows for a town (in none for
+    // scenery), and lists the hosted agents in row order.
+    AgentsWindow* CreateAgentsWindow(const FontEntry* font, int textColour, int backgroundColour,
+                                     int frameColour);
+    // Removes the agents window's reference, closes the window and deletes it; nothing without
+    // one.
+    void DestroyAgentsWindow() override;
+    // Replaces the batch window: the old one is destroyed, the new one is named after the
+    // object, owned by it, and referenced in the application's list of batch windows.
+    virtual BatchInfoWindow* CreateBatchWindow(const FontEntry* font, int textColour,
+                                               int backgroundColour, int frameColour);
+    // As DestroyAgentsWindow, with the batch window and the list of batch windows.
+    void DestroyBatchWindow() override;
+    // This object keeps no chart windows: nothing to remove.
+    void RemoveChart(std::string name) override;
+    AgentsWindow* GetAgentsWindow() const { return agentsWindow_; }
+    BatchInfoWindow* GetBatchWindow() const { return batchWindow_; }
+
+    // Takes a new agent record, one that no list holds yet, into the last row (and a row of the
+    // agents window); the application's agent list owns it from now on. Every older record of
+    // the agent's name goes first: out of the rows of whichever object lists it (that object's
+    // rows renumbered and its agents window rebuilt), then out of the agent list, deleted. The
+    // dot is set for an agent of a type other than 2.
     void AddAgent(HostedAgent* agent);
     // Drops this object's first agent of that name: out of the rows and out of the agent list,
-    // deleted; the later rows move up and the dot is worked out anew. Nothing when this object
-    // hosts no agent of that name, also when another object does.
+    // deleted; the later rows move up, the dot is worked out anew, and the agents window's rows
+    // are made anew with the selected name selected again. Nothing when this object hosts no
+    // agent of that name, also when another object does.
     void RemoveAgent(std::string_view name);
     // The first hosted agent in row order whose name is exactly that, or null.
     HostedAgent* FindAgent(std::string_view name) const;
     int GetAgentCount() const { return agents_.Count(); }
     // The agent in the row (from 0), or null outside the rows.
     HostedAgent* GetAgent(int row) const { return agents_.GetItem(row); }
+    // One more or one fewer running action on the agents window's row; nothing without one.
+    void CountAgentAction(int row, bool running) override;
 
     // Radius of the range circle in world units; 0 at start, and 0 or less is not drawn.
     void SetRadius(double radius) { radius_ = radius; }
     double GetRadius() const { return radius_; }
     void SetRelayFlag(bool relay) override { relay_ = relay; }
-    // Running actions are counted in the agents window; an object without one counts nothing.
-    void CountAgentAction(int, bool) override {}
     bool GetRelayFlag() const { return relay_; }
     // Whether the object hosts an agent of a type other than 2 (the overlay draws its dot).
     bool GetDot1Flag() const { return dot_; }
 
 protected:
+    // Shows or hides the agents and batch windows with the object; chart windows are left to
+    // the overlay.
+    void ShowWindows(bool shown);
+    // The release's steps for the windows: the agents window and the batch window closed, and
+    // with them deleted.
+    void CloseWindows();
     // The release's step for the agents: every hosted agent's record, in row order, out of the
     // agent list and deleted (with its action icons); the rows emptied.
     void ReleaseAgents();
 
 private:
+    // The application's list for the agents window of an object of that kind, or null.
+    static WindowRefList* AgentsList(int kind);
     // Takes that very record out of this object's rows when they list it, deletes it from the
     // agent list, and renumbers the rows that stay.
     void DropRecord(HostedAgent* agent);
-    // Every row's index and the dot, worked out from the rows.
+    // Every row's index and the dot worked out from the rows, and the agents window's rows made
+    // anew.
     void RowsChanged();
 
+    AgentsWindow* agentsWindow_ = nullptr;
+    BatchInfoWindow* batchWindow_ = nullptr;
     HostedAgentArray agents_;
     double radius_ = 0.0;
     bool dot_ = false;

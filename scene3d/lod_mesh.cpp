@@ -49,6 +49,7 @@ void LODMesh::Release() {
         model = nullptr;
     }
     current_ = nullptr;
+    CloseWindows();
     FollowCamera* camera = g_app->GetFollowCamera();
     if (camera != nullptr && camera->GetTarget() == this)
         camera->SetTarget(nullptr, nullptr);
@@ -89,6 +90,7 @@ void LODMesh::Show() {
         return;
     if (current_ != nullptr)
         current_->Show(true);
+    ShowWindows(true);
     hidden_ = false;
 }
 
@@ -97,6 +99,7 @@ void LODMesh::Hide() {
         return;
     if (current_ != nullptr)
         current_->Hide(true);
+    ShowWindows(false);
     hidden_ = true;
 }
 
@@ -157,9 +160,19 @@ engine::Vec3 LODMesh::Anchored(const engine::Vec3& offset) const {
     return placement.GetOrigin() + placement.ThisToOtherDirection(offset);
 }
 
+std::optional<glm::vec2> LODMesh::WindowAnchorOnScreen() const {
+    return g_app->PointOnScreen(GetAnchorPosition());
+}
+
+std::optional<glm::vec2> LODMesh::BatchAnchorOnScreen() const {
+    return g_app->PointOnScreen(GetBatchAnchorPosition());
+}
+
+void LODMesh::DrawLeaderLine(int colour) {
+    if (current_ != nullptr)
+        g_app->DrawLine3D(GetAnchorPosition(), current_->GetPosition(), colour);
+}
+
 std::optional<glm::vec2> LODMesh::MarkerScreenPoint(const glm::vec3& origin, float rise) const {
-    float screen[2];
-    if (!g_app->ProjectToScreen(origin + glm::vec3(0.0f, rise, 0.0f), screen))
-        return std::nullopt;
-    return glm::vec2(screen[0], screen[1]);
+    return g_app->PointOnScreen(origin + glm::vec3(0.0f, rise, 0.0f));
 }

@@ -27,9 +27,10 @@ public:
     LODMesh(std::string_view name, int id, ModelNode* model1, double threshold1, ModelNode* model2,
             double threshold2, ModelNode* model3, double threshold3, ModelNode* model4);
 
-    // Removes the models from the scene, detaches the following camera from this object, deletes
-    // the viewpoints and the hosted agents' records, tells the world (WorldServices::ForgetObject)
-    // and deletes the object out of the application's object list. The caller drops its pointer.
+    // Removes the models from the scene, closes the windows, detaches the following camera from
+    // this object, deletes the viewpoints and the hosted agents' records, tells the world
+    // (WorldServices::ForgetObject) and deletes the object out of the application's object list.
+    // The caller drops its pointer.
     void Release() override;
 
     // Switches to the level that the distance from the camera position to the current model
@@ -38,9 +39,11 @@ public:
     // model keeps the current one. The new model takes the placement (and a vehicle's state) of
     // the old one, which is hidden; the new one is shown unless the object is hidden.
     void UpdateLOD(const engine::Vec3& camera) override;
-    // Shows the current model with its parts; nothing when the object is visible.
+    // Shows the current model with its parts and the agents and batch windows; nothing when the
+    // object is visible.
     void Show();
-    // Hides the current model with its parts; nothing when the object is hidden.
+    // Hides the current model with its parts and the agents and batch windows; nothing when the
+    // object is hidden.
     void Hide() override;
     bool IsVisible() const override { return !hidden_; }
     // kScenery, kVehicle or kTown.
@@ -79,6 +82,12 @@ public:
     // The anchor offsets in the models' own coordinates.
     void SetWindowAnchor(const engine::Vec3& offset) { windowAnchor_ = offset; }
     void SetBatchAnchor(const engine::Vec3& offset) { batchAnchor_ = offset; }
+
+    // The anchors on the screen (pixels, y downward), or nothing behind the camera.
+    std::optional<glm::vec2> WindowAnchorOnScreen() const override;
+    std::optional<glm::vec2> BatchAnchorOnScreen() const override;
+    // A line from the window anchor down to the current model's position.
+    void DrawLeaderLine(int colour) override;
 
     // Action icons start at the window anchor and rise straight up from it.
     glm::vec3 MarkerOrigin() const override { return GetAnchorPosition(); }

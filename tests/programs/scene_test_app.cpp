@@ -41,6 +41,9 @@ public:
         return std::nullopt;
     }
     void Release() override { g_app->GetObjects().Remove(this); }
+    std::optional<glm::vec2> WindowAnchorOnScreen() const override { return std::nullopt; }
+    std::optional<glm::vec2> BatchAnchorOnScreen() const override { return std::nullopt; }
+    void DrawLeaderLine(int) override {}
 
 private:
     ModelNode* model_;

@@ -30,6 +30,9 @@ public:
         return std::nullopt;
     }
     void Release() override { g_app->GetObjects().Remove(this); }
+    std::optional<glm::vec2> WindowAnchorOnScreen() const override { return std::nullopt; }
+    std::optional<glm::vec2> BatchAnchorOnScreen() const override { return std::nullopt; }
+    void DrawLeaderLine(int) override {}
 
     // The new level's model takes the shown one's placement (and state), the shown one is hidden
     // with its parts, the new one shown.

@@ -47,6 +47,13 @@ public:
     }
     void CountAgentAction(int row, bool running) override { owner.CountAgentAction(row, running); }
     void Release() override { g_app->GetObjects().Remove(this); }
+    std::optional<glm::vec2> WindowAnchorOnScreen() const override {
+        return owner.WindowAnchorOnScreen();
+    }
+    std::optional<glm::vec2> BatchAnchorOnScreen() const override {
+        return owner.BatchAnchorOnScreen();
+    }
+    void DrawLeaderLine(int colour) override { owner.DrawLeaderLine(colour); }
 
     StandInOwner owner;
 };
