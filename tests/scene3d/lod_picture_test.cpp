@@ -123,4 +123,27 @@ TEST_F(LODPicture, TheRangeCircleHas32ChordsOnTheGroundAndNoneAtRadius0OrHidden)
     EXPECT_EQ(count(Frame()), 0) << "hidden";
 }
 
+TEST_F(LODPicture, TheLeaderLineRunsFromTheWindowAnchorDownToTheCar) {
+    LODMesh* car = FollowedCar();
+    car->SetWindowAnchor(Vec3(0, 3, 0));
+    const int magenta = app_->FindRGB(255, 0, 255);
+    app_->overlay = [&](TestApp&) { car->DrawLeaderLine(magenta); };
+    const engine::Image picture = Frame();
+    const Vec3 from = car->GetAnchorPosition();
+    const Vec3 to = car->GetCurrentModel()->GetPosition();
+    int points = 0;
+    for (float t : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
+        const auto pixel = Screen(from + (to - from) * t);
+        ASSERT_TRUE(pixel);
+        bool near = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::uint8_t* p = picture.Pixel((*pixel)[0] + dx, (*pixel)[1] + dy);
+                near = near || (p[0] == 255 && p[1] == 0 && p[2] == 255);
+            }
+        points += near ? 1 : 0;
+    }
+    EXPECT_EQ(points, 5);
+}
+
 } // namespace

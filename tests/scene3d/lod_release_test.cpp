@@ -1,3 +1,8 @@
+#include "base/app_config.h"
+#include "base/globals.h"
+#include "overlay/agents_window.h"
+#include "overlay/batch_info_window.h"
+#include "overlay/window_ref.h"
 #include "protocol/action_marker.h"
 #include "protocol/hosted_agent.h"
 #include "scene3d/slotted_model.h"
@@ -139,12 +144,19 @@ TEST_F(LODReleaseTest, ReleasingTheFollowedObjectDetachesTheCamera) {
     EXPECT_FALSE(camera.Update(true, true, false)) << "no viewpoint of the released object";
 }
 
-TEST_F(LODReleaseTest, AnObjectTakesItsAgentsAndIconsAndFreesTheRecordsThatNameIt) {
+TEST_F(LODReleaseTest, AnObjectTakesItsWindowsAgentsAndIconsAndFreesTheRecordsThatNameIt) {
     LODMesh* a = MakeCar("a", 1);
     LODMesh* b = MakeTown("b", 2);
     for (const char* name : {"p", "q"})
         a->AddAgent(new HostedAgent(name, 1, nullptr));
     b->AddAgent(new HostedAgent("r", 1, nullptr));
+    const FontEntry* font =
+        app_->LoadFont("FONT_WINDOW_REGULAR", g_config->Get("FONT_WINDOW_REGULAR"));
+    AgentsWindow* agents = a->CreateAgentsWindow(font, 1, 2, 3);
+    agents->SelectAgentByName("q", true);
+    const BatchInfoWindow* batch = a->CreateBatchWindow(font, 1, 2, 3);
+    const AgentsWindow* kept = b->CreateAgentsWindow(font, 1, 2, 3);
+    app_->hovered = agents;
     // A record that the table made as the announcement of "t" arrived for A, not yet applied.
     app_->AddHostedAgent(new HostedAgent("t", 1, a));
     new ActionMarker(nullptr, nullptr, a, a->FindAgent("p"));
@@ -157,6 +169,15 @@ TEST_F(LODReleaseTest, AnObjectTakesItsAgentsAndIconsAndFreesTheRecordsThatNameI
     const Trace trace = TraceOf(a);
     a->Release();
     ExpectForgotten(trace);
+    for (const OverlayWindow* window :
+         {static_cast<const OverlayWindow*>(agents), static_cast<const OverlayWindow*>(batch)})
+        EXPECT_EQ(std::count(app_->forgottenWindows.begin(), app_->forgottenWindows.end(), window),
+                  1);
+    EXPECT_EQ(app_->hovered, nullptr);
+    EXPECT_EQ(app_->GetVehicleAgentsWindows().Count(), 0);
+    EXPECT_EQ(app_->GetBatchWindows().Count(), 0);
+    ASSERT_EQ(app_->GetTownAgentsWindows().Count(), 1);
+    EXPECT_EQ(app_->GetTownAgentsWindows().Head()->GetWindow(), kept);
     EXPECT_EQ(app_->GetHostedAgents().Find("p"), nullptr);
     EXPECT_EQ(app_->GetHostedAgents().Find("q"), nullptr);
     ASSERT_NE(app_->GetHostedAgents().Find("t"), nullptr) << "the table's record stays, homeless";

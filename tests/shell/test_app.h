@@ -18,6 +18,10 @@ public:
     // object is released, whose name is written down.
     const DisplayedObject* selection = nullptr;
     std::vector<std::string> released;
+    // What a program keeps of a window (the 3D program's hovered window): dropped when the
+    // window is deleted, which is written down.
+    const OverlayWindow* hovered = nullptr;
+    std::vector<const OverlayWindow*> forgottenWindows;
     bool resourcesLoad = true;
     std::function<void(TestApp&)> overlay;
 
@@ -25,6 +29,11 @@ public:
         released.push_back(object->GetName());
         if (selection == object)
             selection = nullptr;
+    }
+    void ForgetWindow(const OverlayWindow* window) override {
+        forgottenWindows.push_back(window);
+        if (hovered == window)
+            hovered = nullptr;
     }
     void CreateMenus() override { hooks.push_back("CreateMenus"); }
     bool LoadResources() override {
