@@ -2,6 +2,7 @@
 
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
+#include "overlay/horizontal_chart_window.h"
 #include "overlay/overlay_host.h"
 #include "overlay/window_ref.h"
 #include "protocol/world_services.h"
@@ -85,7 +86,28 @@ void WindowedObject::DestroyBatchWindow() {
     delete std::exchange(batchWindow_, nullptr);
 }
 
-void WindowedObject::RemoveChart(std::string) {
+HorizontalChartWindow* WindowedObject::AddChart(std::string_view name, const FontEntry* font,
+                                                int textColour, int backgroundColour,
+                                                int frameColour) {
+    RemoveChart(std::string(name));
+    auto* chart =
+        new HorizontalChartWindow(name, this, font, textColour, backgroundColour, frameColour);
+    charts_.Add(chart);
+    g_overlay->WindowList(WindowListKind::Charts).AddWindow(chart);
+    return chart;
+}
+
+void WindowedObject::RemoveChart(std::string name) {
+    ChartWindow* chart = charts_.Find(name);
+    if (chart == nullptr)
+        return;
+    // By identity: another object's chart of the same name keeps its reference.
+    g_overlay->WindowList(WindowListKind::Charts).RemoveRefTo(chart);
+    // Started by the owner, the chart's Close calls back in and deletes it there; the name is
+    // this call's own copy, and the charts' names are distinct.
+    if (!chart->IsClosed())
+        chart->Close();
+    charts_.RemoveByName(name);
 }
 
 void WindowedObject::ShowWindows(bool shown) {
@@ -106,6 +128,8 @@ void WindowedObject::CloseWindows() {
         agentsWindow_->Close();
     if (batchWindow_ != nullptr)
         batchWindow_->Close();
+    while (ChartWindow* chart = charts_.Head())
+        chart->Close();
 }
 
 void WindowedObject::CountAgentAction(int row, bool running) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/named_list.h"
+#include "overlay/chart_window.h"
 #include "overlay/window_owner.h"
 #include "protocol/hosted_agent.h"
 
@@ -10,19 +11,20 @@
 class AgentsWindow;
 class BatchInfoWindow;
 class FontEntry;
+class HorizontalChartWindow;
 class WindowRefList;
 
-// What the displayed objects of both programs share: their agents window and batch window, the
-// agents that the object hosts, in row order, the dot that marks an object hosting an agent of a
-// type other than 2, the relay flag and the radius of its range circle. Each program's object
-// derives from it and adds how it is shown and where its windows stand. Main thread only, during
-// message processing under the table's lock or in the frame.
+// What the displayed objects of both programs share: their agents window, batch window and chart
+// windows, the agents that the object hosts, in row order, the dot that marks an object hosting an
+// agent of a type other than 2, the relay flag and the radius of its range circle. Each program's
+// object derives from it and adds how it is shown and where its windows stand. Main thread only,
+// during message processing under the table's lock or in the frame.
 //
 // The object owns its windows and ends them by the owners' protocol (WindowOwner): either side
 // may start, and the window is deleted once, its reference gone from the application's list.
 class WindowedObject : public WindowOwner {
 public:
-    // No windows, no agents, radius 0, both flags off.
+    // No windows, no charts, no agents, radius 0, both flags off.
     WindowedObject(std::string_view name, int id);
     // Closes the windows that are left and empties the rows without deleting the agents'
     // records: the release has deleted them.
@@ -43,8 +45,18 @@ public:
                                                int backgroundColour, int frameColour);
     // As DestroyAgentsWindow, with the batch window and the list of batch windows.
     void DestroyBatchWindow() override;
-    // This object keeps no chart windows: nothing to remove.
+    // Replaces the chart of that name: the old one is removed, the new one (a horizontal chart)
+    // is owned by this object, kept in its chart list and referenced in the application's list
+    // of chart windows.
+    HorizontalChartWindow* AddChart(std::string_view name, const FontEntry* font, int textColour,
+                                    int backgroundColour, int frameColour);
+    // Removes the reference to this object's chart of that name, closes the chart and deletes
+    // it; nothing without one. The name is a copy: the chart that calls in with its own name is
+    // deleted during the call.
     void RemoveChart(std::string name) override;
+    // The first chart whose name is exactly that, or null.
+    ChartWindow* FindChart(std::string_view name) const { return charts_.Find(name); }
+    int GetChartCount() const { return charts_.Count(); }
     AgentsWindow* GetAgentsWindow() const { return agentsWindow_; }
     BatchInfoWindow* GetBatchWindow() const { return batchWindow_; }
 
@@ -79,8 +91,8 @@ protected:
     // Shows or hides the agents and batch windows with the object; chart windows are left to
     // the overlay.
     void ShowWindows(bool shown);
-    // The release's steps for the windows: the agents window and the batch window closed, and
-    // with them deleted.
+    // The release's steps for the windows: the agents window, the batch window and every chart
+    // closed, and with them deleted.
     void CloseWindows();
     // The release's step for the agents: every hosted agent's record, in row order, out of the
     // agent list and deleted (with its action icons); the rows emptied.
@@ -98,6 +110,8 @@ private:
 
     AgentsWindow* agentsWindow_ = nullptr;
     BatchInfoWindow* batchWindow_ = nullptr;
+    // Of distinct names; the list owns them.
+    NamedListOf<ChartWindow> charts_;
     HostedAgentArray agents_;
     double radius_ = 0.0;
     bool dot_ = false;

@@ -2,6 +2,7 @@
 #include "base/globals.h"
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
+#include "overlay/horizontal_chart_window.h"
 #include "overlay/window_ref.h"
 #include "protocol/action_marker.h"
 #include "protocol/hosted_agent.h"
@@ -155,8 +156,13 @@ TEST_F(LODReleaseTest, AnObjectTakesItsWindowsAgentsAndIconsAndFreesTheRecordsTh
     AgentsWindow* agents = a->CreateAgentsWindow(font, 1, 2, 3);
     agents->SelectAgentByName("q", true);
     const BatchInfoWindow* batch = a->CreateBatchWindow(font, 1, 2, 3);
+    const ChartWindow* load = a->AddChart("load", font, 1, 2, 3);
+    const ChartWindow* fuel = a->AddChart("fuel", font, 1, 2, 3);
+    const ChartWindow* townChart = b->AddChart("load", font, 1, 2, 3);
     const AgentsWindow* kept = b->CreateAgentsWindow(font, 1, 2, 3);
     app_->hovered = agents;
+    app_->hoveredChart = fuel;
+    app_->selection = a;
     // A record that the table made as the announcement of "t" arrived for A, not yet applied.
     app_->AddHostedAgent(new HostedAgent("t", 1, a));
     new ActionMarker(nullptr, nullptr, a, a->FindAgent("p"));
@@ -170,12 +176,17 @@ TEST_F(LODReleaseTest, AnObjectTakesItsWindowsAgentsAndIconsAndFreesTheRecordsTh
     a->Release();
     ExpectForgotten(trace);
     for (const OverlayWindow* window :
-         {static_cast<const OverlayWindow*>(agents), static_cast<const OverlayWindow*>(batch)})
+         {static_cast<const OverlayWindow*>(agents), static_cast<const OverlayWindow*>(batch),
+          static_cast<const OverlayWindow*>(load), static_cast<const OverlayWindow*>(fuel)})
         EXPECT_EQ(std::count(app_->forgottenWindows.begin(), app_->forgottenWindows.end(), window),
                   1);
     EXPECT_EQ(app_->hovered, nullptr);
+    EXPECT_EQ(app_->hoveredChart, nullptr);
+    EXPECT_EQ(app_->selection, nullptr);
     EXPECT_EQ(app_->GetVehicleAgentsWindows().Count(), 0);
     EXPECT_EQ(app_->GetBatchWindows().Count(), 0);
+    ASSERT_EQ(app_->GetChartWindows().Count(), 1);
+    EXPECT_EQ(app_->GetChartWindows().Head()->GetWindow(), townChart);
     ASSERT_EQ(app_->GetTownAgentsWindows().Count(), 1);
     EXPECT_EQ(app_->GetTownAgentsWindows().Head()->GetWindow(), kept);
     EXPECT_EQ(app_->GetHostedAgents().Find("p"), nullptr);

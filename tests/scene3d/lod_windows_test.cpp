@@ -2,6 +2,7 @@
 #include "base/globals.h"
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
+#include "overlay/horizontal_chart_window.h"
 #include "overlay/text_line.h"
 #include "overlay/window_ref.h"
 #include "protocol/action_marker.h"
@@ -30,6 +31,9 @@ protected:
     }
     BatchInfoWindow* Batch(LODMesh* object) {
         return object->CreateBatchWindow(font_, kText, kBackground, kFrame);
+    }
+    HorizontalChartWindow* Chart(LODMesh* object, const std::string& name) {
+        return object->AddChart(name, font_, kText, kBackground, kFrame);
     }
     static void Add(LODMesh* object, const std::string& name, int type = 1) {
         object->AddAgent(new HostedAgent(name, type, nullptr));
@@ -102,17 +106,20 @@ TEST_F(LODWindowsTest, AWindowGoesOnceWhicheverSideEndsIt) {
         const char* how;
         End agents;
         End batch;
+        End chart;
     } cases[] = {
         {"by its own Close", [](LODMesh* o) { o->GetAgentsWindow()->Close(); },
-         [](LODMesh* o) { o->GetBatchWindow()->Close(); }},
+         [](LODMesh* o) { o->GetBatchWindow()->Close(); },
+         [](LODMesh* o) { o->FindChart("load")->Close(); }},
         {"by its owner", [](LODMesh* o) { o->DestroyAgentsWindow(); },
-         [](LODMesh* o) { o->DestroyBatchWindow(); }},
+         [](LODMesh* o) { o->DestroyBatchWindow(); }, [](LODMesh* o) { o->RemoveChart("load"); }},
     };
     LODMesh* car = MakeCar("car", 1);
     // Another object of the same name keeps its own windows and references.
     LODMesh* namesake = MakeCar("car", 2);
     const AgentsWindow* kept = Agents(namesake);
     const BatchInfoWindow* keptBatch = Batch(namesake);
+    const ChartWindow* keptChart = Chart(namesake, "load");
     for (const auto& c : cases) {
         // A window may take the place of one deleted before.
         app_->forgottenWindows.clear();
@@ -128,10 +135,46 @@ TEST_F(LODWindowsTest, AWindowGoesOnceWhicheverSideEndsIt) {
         EXPECT_EQ(car->GetBatchWindow(), nullptr) << c.how;
         EXPECT_EQ(Deleted(batch), 1) << c.how;
         EXPECT_EQ(Listed(WindowListKind::Batches), Windows{keptBatch}) << c.how;
+        const ChartWindow* chart = Chart(car, "load");
+        Chart(car, "fuel");
+        app_->hovered = chart;
+        c.chart(car);
+        EXPECT_EQ(car->FindChart("load"), nullptr) << c.how;
+        EXPECT_EQ(Deleted(chart), 1) << c.how;
+        EXPECT_EQ(app_->hovered, nullptr) << c.how;
+        EXPECT_EQ(car->GetChartCount(), 1) << c.how;
+        EXPECT_EQ(Listed(WindowListKind::Charts), (Windows{keptChart, car->FindChart("fuel")}))
+            << c.how;
         // Nothing is left to end.
         car->DestroyAgentsWindow();
         car->DestroyBatchWindow();
+        car->RemoveChart("load");
+        car->RemoveChart("fuel");
     }
+}
+
+TEST_F(LODWindowsTest, AChartOfANameTheObjectHasTakesItsPlace) {
+    LODMesh* car = MakeCar("car", 1);
+    LODMesh* town = MakeTown("town", 2);
+    HorizontalChartWindow* first = Chart(car, "load");
+    first->AddBar("crates", kText, 100);
+    const ChartWindow* other = Chart(car, "fuel");
+    const ChartWindow* towns = Chart(town, "load");
+    HorizontalChartWindow* second = Chart(car, "load");
+    EXPECT_EQ(Deleted(first), 1);
+    EXPECT_EQ(car->FindChart("load"), second);
+    EXPECT_EQ(second->GetRowCount(), 0);
+    EXPECT_EQ(second->GetOwner(), car);
+    EXPECT_EQ(car->FindChart("Load"), nullptr);
+    EXPECT_EQ(car->GetChartCount(), 2);
+    EXPECT_EQ(Listed(WindowListKind::Charts), (Windows{other, towns, second}));
+    // Charts are left to the overlay when the object hides.
+    car->Hide();
+    EXPECT_TRUE(second->IsVisible());
+    // A chart made for a hidden object starts hidden.
+    EXPECT_FALSE(Chart(car, "new")->IsVisible());
+    car->RemoveChart("none");
+    EXPECT_EQ(car->GetChartCount(), 3);
 }
 
 TEST_F(LODWindowsTest, TheRowsFollowTheAgentsAndTheSelectionStaysWithItsName) {

@@ -18,9 +18,10 @@ public:
     // object is released, whose name is written down.
     const DisplayedObject* selection = nullptr;
     std::vector<std::string> released;
-    // What a program keeps of a window (the 3D program's hovered window): dropped when the
-    // window is deleted, which is written down.
+    // What a program keeps of a window (the 3D program's hovered window and chart): dropped when
+    // the window is deleted, which is written down.
     const OverlayWindow* hovered = nullptr;
+    const OverlayWindow* hoveredChart = nullptr;
     std::vector<const OverlayWindow*> forgottenWindows;
     bool resourcesLoad = true;
     std::function<void(TestApp&)> overlay;
@@ -34,6 +35,8 @@ public:
         forgottenWindows.push_back(window);
         if (hovered == window)
             hovered = nullptr;
+        if (hoveredChart == window)
+            hoveredChart = nullptr;
     }
     void CreateMenus() override { hooks.push_back("CreateMenus"); }
     bool LoadResources() override {
