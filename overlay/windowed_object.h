@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/named_list.h"
+#include "engine/transform.h"
 #include "overlay/chart_window.h"
 #include "overlay/window_owner.h"
 #include "protocol/hosted_agent.h"
@@ -57,6 +58,9 @@ public:
     // The first chart whose name is exactly that, or null.
     ChartWindow* FindChart(std::string_view name) const { return charts_.Find(name); }
     int GetChartCount() const { return charts_.Count(); }
+    // Chooses the level of detail by the camera position (world coordinates), once a frame
+    // while the 3D view is on; an object without levels (the 2D map's) has nothing to choose.
+    virtual void UpdateLOD(const engine::Vec3& camera) { (void)camera; }
     AgentsWindow* GetAgentsWindow() const { return agentsWindow_; }
     BatchInfoWindow* GetBatchWindow() const { return batchWindow_; }
 

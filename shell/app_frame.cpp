@@ -79,11 +79,9 @@ void AppBase::Idle() {
         MoveCamera();
         UpdateTerrainLOD();
         const engine::Vec3 camera = followCamera_->GetCameraPosition();
-        // The 2D program's objects share the list but have no levels.
         for (WindowedObject* object = objects_.Head(); object;
              object = WindowedObjectList::NextOf(object))
-            if (auto* model = dynamic_cast<ModelObject*>(object))
-                model->UpdateLOD(camera);
+            object->UpdateLOD(camera);
     }
     actionMarkers_.TickAll();
     UpdateFrame();

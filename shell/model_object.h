@@ -16,5 +16,5 @@ public:
     // The model that stands in the scene now; null only while the object is being released.
     virtual ModelNode* GetCurrentModel() const = 0;
     // Chooses the model by the distance from the camera position (world coordinates).
-    virtual void UpdateLOD(const engine::Vec3& camera) = 0;
+    void UpdateLOD(const engine::Vec3& camera) override = 0;
 };
