@@ -35,6 +35,8 @@ bool Application::HandleEvent(Event& event) {
     case kEventMouseMove:
     case kEventMouseDown:
     case kEventMouseUp:
+        mouseX_ = event.x;
+        mouseY_ = event.y;
         // A component may close itself while handling: walk from the top by index.
         for (auto i = components_.size(); i-- > 0;) {
             if (i < components_.size() && components_[i]->IsVisible() &&

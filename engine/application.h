@@ -79,6 +79,11 @@ public:
     // Draws the 3D view (nothing with the null driver).
     void DrawView(const View& view);
 
+    // Where the mouse was at the last mouse event that reached this application (pixels from the
+    // window's top-left corner, y downward); (0, 0) before the first. Never asks the window.
+    int GetMouseX() const { return mouseX_; }
+    int GetMouseY() const { return mouseY_; }
+
     // A new, empty event to fill and post.
     Event CreateEvent() const { return Event{}; }
     // Posts the event: it is delivered after the current one.
@@ -105,6 +110,8 @@ private:
     std::shared_ptr<Canvas> canvas_;
     // Bottom first.
     std::vector<std::unique_ptr<Component>> components_;
+    int mouseX_ = 0;
+    int mouseY_ = 0;
 };
 
 } // namespace engine

@@ -28,6 +28,7 @@
 #include "protocol/tick_source.h"
 #include "protocol/world_services.h"
 #include "shell/follow_camera.h"
+#include "shell/frame_limiter.h"
 #include "shell/model_node.h"
 #include "shell/model_object.h"
 
@@ -103,6 +104,12 @@ public:
     std::int64_t GetTicks() const override;
 
     int GetFPS() const override { return fps_; }
+    // The target frame rate from the next frame on; a value below 1 is taken as 1, since the
+    // frame limiter divides by it.
+    void SetFPS(int fps) { fps_ = fps < 1 ? 1 : fps; }
+    // The frame limiter of this application: its five frame times and last sleep start at 0
+    // with the application and last as long as it does.
+    const FrameLimiter& GetFrameLimiter() const { return frameLimiter_; }
     int GetScreenWidth() const override { return screenWidth_; }
     int GetScreenHeight() const override { return screenHeight_; }
     void SetDraw3D(bool on) { draw3D_ = on; }
@@ -279,6 +286,7 @@ private:
     const std::vector<engine::CameraPosition>* cameraPositions_ = nullptr;
     std::unique_ptr<FollowCamera> followCamera_;
     int fps_ = 0;
+    FrameLimiter frameLimiter_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     std::string terrainName_;

@@ -1,19 +1,11 @@
 #include "overlay/popup_menu.h"
 #include "shell/app_base.h"
-#include "shell/frame_limiter.h"
 
 #include "engine/event_queue.h"
 #include "engine/menu.h"
 #include "protocol/com_analyzer.h"
 #include "protocol/network_endpoints.h"
 #include "protocol/replay_pump.h"
-
-namespace {
-
-// One per process, never reset.
-FrameLimiter frameLimiter;
-
-} // namespace
 
 bool AppBase::HandleEvent(engine::Event& event) {
     if (event.type == engine::kEventBroadcast && event.command == engine::kCommandProcess)
@@ -89,7 +81,7 @@ void AppBase::Idle() {
 }
 
 void AppBase::Draw() {
-    engine::Sleep(frameLimiter.Next(vc_->GetElapsedTicks(), fps_));
+    engine::Sleep(frameLimiter_.Next(vc_->GetElapsedTicks(), fps_));
     engine::Application::Draw();
     // A program that has loaded no map has no view to draw.
     if (draw3D_ && view_) {

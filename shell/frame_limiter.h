@@ -12,6 +12,8 @@ public:
     // One frame: elapsed is the virtual clock's time for the whole previous frame including its
     // sleep, in milliseconds; fps is at least 1. Returns the milliseconds to sleep now (0 or more).
     int Next(long long elapsed, int fps);
+    // The milliseconds slept in the last frame (0 before the first).
+    int GetLastSleep() const { return lastSleep_; }
 
 private:
     std::array<int, 5> frameTimes_{};

@@ -117,6 +117,34 @@ TEST_F(AppEvents, AClickOnAVisibleMenuItemBecomesItsCommandOnly) {
     EXPECT_EQ(app.hooks.front(), "OnMouseDown 110 103 1");
 }
 
+// The overlay asks where the mouse is: the position of the last mouse event, also of one that a
+// menu took; key events leave it.
+TEST_F(AppEvents, TheMousePositionIsThatOfTheLastMouseEvent) {
+    Start();
+    TestApp& app = Make();
+    EXPECT_EQ(std::pair(app.GetMouseX(), app.GetMouseY()), std::pair(0, 0));
+    PopupMenu* menu = app.OpenPopupMenu(app.LoadFont("MENU", kDejaVu));
+    menu->AddItem("One");
+    menu->MoveTo(100, 100);
+    menu->Show();
+    struct Case {
+        Event event;
+        std::pair<int, int> position;
+    };
+    const Case cases[] = {
+        {Mouse(engine::kEventMouseMove, 9, 10, 0), {9, 10}},
+        {Key('a', true), {9, 10}},
+        {Mouse(engine::kEventMouseDown, 30, 40, 2), {30, 40}},
+        {Mouse(engine::kEventMouseUp, 31, 41, 2), {31, 41}},
+        {Mouse(engine::kEventMouseDown, 105, 104, 1), {105, 104}}, // taken by the menu
+    };
+    for (const Case& c : cases) {
+        Event event = c.event;
+        app.HandleEvent(event);
+        EXPECT_EQ(std::pair(app.GetMouseX(), app.GetMouseY()), c.position) << int{c.event.type};
+    }
+}
+
 TEST_F(AppEvents, EveryFrameUpdatesThenDrawsTheOverlayWhileItIsOn) {
     Start();
     TestApp& app = Make();
