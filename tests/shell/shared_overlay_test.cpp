@@ -301,8 +301,9 @@ TEST_F(SharedOverlayTest, TheHelpBarListsItsKeysInTheirTogglesColoursAtTheBottom
         if (i > 0) {
             const TextLine& before = *bar.GetLine(i - 1);
             EXPECT_EQ(line.GetY() > before.GetY(), lines[i].newRow) << i;
-            if (!lines[i].newRow)
+            if (!lines[i].newRow) {
                 EXPECT_EQ(line.GetX(), before.GetX() + before.GetWidth()) << i;
+            }
         }
     }
     EXPECT_EQ(bar.GetX(), (1024 - bar.GetWidth(true)) / 2);
