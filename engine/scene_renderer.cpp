@@ -1,6 +1,9 @@
 #include "engine/scene_renderer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -17,15 +20,12 @@
 #include "engine/terrain.h"
 #include "engine/video_drivers.h"
 #include "engine/view.h"
+#include "engine/view_volume.h"
 
 namespace engine {
 
 namespace {
 
-// Depth range of the picture in world units: close enough for a wheel in front of the camera,
-// far enough for the whole world seen from the flybys.
-constexpr float kNear = 0.25f;
-constexpr float kFar = 5000.0f;
 // How many frames pass between sweeps of cached GL copies whose source is gone.
 constexpr int kSweepInterval = 256;
 
@@ -74,9 +74,9 @@ glm::mat4 Projection(const Camera& camera) {
     glm::mat4 p(0.0f);
     p[0][0] = 2.0f * f / static_cast<float>(camera.GetWidth());
     p[1][1] = 2.0f * f / static_cast<float>(camera.GetHeight());
-    p[2][2] = (kFar + kNear) / (kFar - kNear);
+    p[2][2] = (kFarDepth + kNearDepth) / (kFarDepth - kNearDepth);
     p[2][3] = 1.0f;
-    p[3][2] = -2.0f * kFar * kNear / (kFar - kNear);
+    p[3][2] = -2.0f * kFarDepth * kNearDepth / (kFarDepth - kNearDepth);
     return p;
 }
 
@@ -87,11 +87,24 @@ glm::mat4 WorldToCamera(const Camera& camera) {
     return m;
 }
 
+// A terrain drawn by levels: each frame's triangles of its visible patches, block by block, in
+// one element buffer drawn with the geometry's vertices; each patch's triangles are made once
+// per (patch, level, levels across its edges) and kept until the kept ones grow too many.
+struct GpuLevels {
+    GLuint vao = 0;
+    GLuint ebo = 0;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> patches;
+    std::size_t kept = 0; // indices in patches
+    std::vector<std::uint32_t> frame;
+};
+
 struct GpuGeometry {
     std::weak_ptr<const Geometry> source;
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ebo = 0;
+    // Made at the first frame that draws the geometry as a terrain by levels.
+    std::unique_ptr<GpuLevels> levels;
 };
 
 struct GpuTexture {
@@ -133,14 +146,28 @@ struct Batch {
     std::vector<Instance> instances;
 };
 
+// One terrain block drawn by levels: its visible patches, indices [first, first + count) of this
+// frame's element buffer of its terrain.
+struct BlockDraw {
+    GLuint vao;
+    std::uint32_t first;
+    std::uint32_t count;
+    GLuint texture;
+    bool transparent;
+    Instance instance;
+    float distance; // from the eye to the block's nearest visible patch
+};
+
 } // namespace
 
 struct SceneRenderer::Impl {
     ~Impl();
     bool Ready();
     void Collect(const Mesh& mesh, const Transform& parent);
-    bool InView(const Vec3& world_centre, float radius) const;
-    const GpuGeometry& Buffers(const std::shared_ptr<const Geometry>& geometry);
+    void CollectBlocks(const Mesh& mesh, const TerrainState& terrain, const Transform& world,
+                       GpuGeometry& buffers, const Instance& instance);
+    GpuGeometry& Buffers(const std::shared_ptr<const Geometry>& geometry);
+    GpuLevels& LevelBuffers(GpuGeometry& buffers, const Geometry& geometry);
     GLuint Texture(const std::shared_ptr<Material>& material);
     void DrawBatches(bool transparent);
     void Sweep();
@@ -157,16 +184,53 @@ struct SceneRenderer::Impl {
     // Kept from frame to frame so that their memory is reused; emptied by every frame's draw.
     std::unordered_map<BatchKey, Batch, BatchKeyHash> batches;
     std::vector<Instance> upload;
+    // This frame's terrain blocks drawn by levels, drawn after the batches of their kind from
+    // the nearest on, so that nearer ground hides farther ground before it is shaded.
+    std::vector<BlockDraw> blocks;
+    // Reused by every terrain drawn by levels.
+    std::vector<TerrainPatchChoice> choices;
+    std::vector<int> order;
     int frames = 0;
     const Camera* camera = nullptr; // during a draw
+    const ViewVolume* volume = nullptr;
 };
 
-SceneRenderer::Impl::~Impl() {
-    for (auto& [key, g] : geometries) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ebo);
+namespace {
+
+void DeleteLevels(GpuGeometry& g) {
+    if (g.levels) {
+        glDeleteVertexArrays(1, &g.levels->vao);
+        glDeleteBuffers(1, &g.levels->ebo);
+        g.levels.reset();
     }
+}
+
+void DeleteBuffers(GpuGeometry& g) {
+    DeleteLevels(g);
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ebo);
+}
+
+// Points the bound vertex array at the vertex buffer: position, normal and uv per vertex, and
+// attributes 3 to 7 per instance (set per batch, see DrawBatches).
+void SetUpVertexArray(GLuint vbo) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizei stride = 8 * sizeof(float);
+    VertexAttribute(0, 3, GL_FLOAT, stride, 0);
+    VertexAttribute(1, 3, GL_FLOAT, stride, 3 * sizeof(float));
+    VertexAttribute(2, 2, GL_FLOAT, stride, 6 * sizeof(float));
+    for (GLuint attribute = 3; attribute <= 7; ++attribute) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribDivisor(attribute, 1);
+    }
+}
+
+} // namespace
+
+SceneRenderer::Impl::~Impl() {
+    for (auto& [key, g] : geometries)
+        DeleteBuffers(g);
     for (auto& [key, t] : textures)
         glDeleteTextures(1, &t.id);
     glDeleteBuffers(1, &instance_buffer);
@@ -207,22 +271,7 @@ bool SceneRenderer::Impl::Ready() {
     return true;
 }
 
-bool SceneRenderer::Impl::InView(const Vec3& world_centre, float radius) const {
-    const Vec3 c = camera->WorldToCamera(world_centre);
-    if (c.z + radius < kNear || c.z - radius > kFar)
-        return false;
-    const float f2 = 2.0f * camera->GetFocalLength();
-    const float w = static_cast<float>(camera->GetWidth());
-    const float h = static_cast<float>(camera->GetHeight());
-    // The four side planes through the eye, outward normals.
-    const Vec3 planes[] = {{f2, 0, -w}, {-f2, 0, -w}, {0, f2, -h}, {0, -f2, -h}};
-    for (const Vec3& n : planes)
-        if (glm::dot(n, c) > radius * glm::length(n))
-            return false;
-    return true;
-}
-
-const GpuGeometry& SceneRenderer::Impl::Buffers(const std::shared_ptr<const Geometry>& geometry) {
+GpuGeometry& SceneRenderer::Impl::Buffers(const std::shared_ptr<const Geometry>& geometry) {
     GpuGeometry& g = geometries[geometry.get()];
     const auto source = g.source.lock();
     if (source == geometry)
@@ -233,6 +282,7 @@ const GpuGeometry& SceneRenderer::Impl::Buffers(const std::shared_ptr<const Geom
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ebo);
     }
+    DeleteLevels(g);
     g.source = geometry;
     const auto& positions = geometry->GetPositions();
     const auto& normals = geometry->GetNormals();
@@ -251,16 +301,28 @@ const GpuGeometry& SceneRenderer::Impl::Buffers(const std::shared_ptr<const Geom
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(geometry->GetIndices().size() * sizeof(std::uint32_t)),
                  geometry->GetIndices().data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    VertexAttribute(0, 3, GL_FLOAT, stride, 0);
-    VertexAttribute(1, 3, GL_FLOAT, stride, 3 * sizeof(float));
-    VertexAttribute(2, 2, GL_FLOAT, stride, 6 * sizeof(float));
-    // Attributes 3 to 7 come from the instance buffer, one set per mesh (see DrawBatches).
-    for (GLuint attribute = 3; attribute <= 7; ++attribute) {
-        glEnableVertexAttribArray(attribute);
-        glVertexAttribDivisor(attribute, 1);
-    }
+    SetUpVertexArray(g.vbo);
     return g;
+}
+
+GpuLevels& SceneRenderer::Impl::LevelBuffers(GpuGeometry& buffers, const Geometry& geometry) {
+    if (!buffers.levels) {
+        auto levels = std::make_unique<GpuLevels>();
+        glGenVertexArrays(1, &levels->vao);
+        glGenBuffers(1, &levels->ebo);
+        glBindVertexArray(levels->vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, levels->ebo);
+        SetUpVertexArray(buffers.vbo);
+        glBindVertexArray(0);
+        buffers.levels = std::move(levels);
+    }
+    GpuLevels& levels = *buffers.levels;
+    // Every patch at every level with every kind of edge would be many times the geometry.
+    if (levels.kept > 4 * geometry.GetIndices().size()) {
+        levels.patches.clear();
+        levels.kept = 0;
+    }
+    return levels;
 }
 
 GLuint SceneRenderer::Impl::Texture(const std::shared_ptr<Material>& material) {
@@ -290,9 +352,7 @@ GLuint SceneRenderer::Impl::Texture(const std::shared_ptr<Material>& material) {
 void SceneRenderer::Impl::Sweep() {
     for (auto it = geometries.begin(); it != geometries.end();) {
         if (it->second.source.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
+            DeleteBuffers(it->second);
             it = geometries.erase(it);
         } else {
             ++it;
@@ -314,38 +374,98 @@ void SceneRenderer::Impl::Sweep() {
 void SceneRenderer::Impl::Collect(const Mesh& mesh, const Transform& parent) {
     if ((mesh.GetFlags() & kMeshInvisible) != 0)
         return;
-    if (!InView(parent.ThisToOther(mesh.GetPosition()), mesh.GetReach()))
+    if (!volume->MayShow(parent.ThisToOther(mesh.GetPosition()), mesh.GetReach()))
         return;
     const Transform world = parent * mesh.GetTransform();
     const auto& geometry = mesh.GetGeometry();
     if (geometry && geometry->GetTriangleCount() > 0) {
-        const GpuGeometry& buffers = Buffers(geometry);
+        GpuGeometry& buffers = Buffers(geometry);
         const Mat3& r = world.GetRotation();
         const Instance instance{r[0], r[1], r[2], world.GetOrigin(), mesh.GetColour()};
         const TerrainState* terrain = mesh.GetTerrain();
         const auto& groups = geometry->GetGroups();
-        for (std::size_t k = 0; k < groups.size(); ++k) {
-            if (groups[k].count == 0)
-                continue;
-            const GLuint texture = Texture(terrain ? terrain->GetBlockMaterial(static_cast<int>(k))
-                                                   : mesh.GetMaterial());
-            const BatchKey key{geometry.get(), groups[k].first,    groups[k].count,
-                               texture,        terrain != nullptr, mesh.IsTransparent()};
-            Batch& batch = batches[key];
-            batch.vao = buffers.vao;
-            batch.instances.push_back(instance);
+        if (terrain && !terrain->IsDrawnWhole() &&
+            static_cast<std::size_t>(terrain->GetLevels().GetBlockCount()) == groups.size()) {
+            CollectBlocks(mesh, *terrain, world, buffers, instance);
+        } else {
+            for (std::size_t k = 0; k < groups.size(); ++k) {
+                if (groups[k].count == 0)
+                    continue;
+                const GLuint texture = Texture(
+                    terrain ? terrain->GetBlockMaterial(static_cast<int>(k)) : mesh.GetMaterial());
+                const BatchKey key{geometry.get(), groups[k].first,    groups[k].count,
+                                   texture,        terrain != nullptr, mesh.IsTransparent()};
+                Batch& batch = batches[key];
+                batch.vao = buffers.vao;
+                batch.instances.push_back(instance);
+            }
         }
     }
     for (const auto& child : mesh.GetChildren())
         Collect(*child, world);
 }
 
-// Draws the batches of one kind, each in one instanced call, and empties them.
+// Puts the terrain's blocks that may show into this frame's block draws: each block's visible
+// patches at their levels, nearest first, into this frame's element buffer.
+void SceneRenderer::Impl::CollectBlocks(const Mesh& mesh, const TerrainState& terrain,
+                                        const Transform& world, GpuGeometry& buffers,
+                                        const Instance& instance) {
+    const TerrainLevels& levels = terrain.GetLevels();
+    levels.Choose(*camera, world, choices);
+    GpuLevels& gpu = LevelBuffers(buffers, *mesh.GetGeometry());
+    gpu.frame.clear();
+    const std::size_t first_draw = blocks.size();
+    for (int k = 0; k < levels.GetBlockCount(); ++k) {
+        order.clear();
+        for (int p = levels.GetFirstPatch(k); p < levels.GetFirstPatch(k + 1); ++p)
+            if (choices[static_cast<std::size_t>(p)].visible)
+                order.push_back(p);
+        if (order.empty())
+            continue;
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            return choices[static_cast<std::size_t>(a)].distance <
+                   choices[static_cast<std::size_t>(b)].distance;
+        });
+        const auto first = static_cast<std::uint32_t>(gpu.frame.size());
+        for (int p : order) {
+            const TerrainPatchChoice& choice = choices[static_cast<std::size_t>(p)];
+            const std::array<int, 4> across = levels.NeighbourLevels(p, choices);
+            std::uint32_t id = static_cast<std::uint32_t>(p) * kTerrainLevels +
+                               static_cast<std::uint32_t>(choice.level);
+            for (int level : across)
+                id = id * kTerrainLevels + static_cast<std::uint32_t>(level);
+            auto [it, made] = gpu.patches.try_emplace(id);
+            if (made) {
+                levels.AppendTriangles(p, choice.level, across, it->second);
+                gpu.kept += it->second.size();
+            }
+            gpu.frame.insert(gpu.frame.end(), it->second.begin(), it->second.end());
+        }
+        const auto count = static_cast<std::uint32_t>(gpu.frame.size()) - first;
+        if (count == 0)
+            continue;
+        blocks.push_back({gpu.vao, first, count, Texture(terrain.GetBlockMaterial(k)),
+                          mesh.IsTransparent(), instance,
+                          choices[static_cast<std::size_t>(order[0])].distance});
+    }
+    if (blocks.size() == first_draw)
+        return;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, gpu.ebo);
+    glBufferData(GL_COPY_WRITE_BUFFER,
+                 static_cast<GLsizeiptr>(gpu.frame.size() * sizeof(std::uint32_t)),
+                 gpu.frame.data(), GL_STREAM_DRAW);
+}
+
+// Draws the batches of one kind, each in one instanced call, and empties them; then the terrain
+// blocks of that kind in their order.
 void SceneRenderer::Impl::DrawBatches(bool transparent) {
     upload.clear();
     for (const auto& [key, batch] : batches)
         if (key.transparent == transparent)
             upload.insert(upload.end(), batch.instances.begin(), batch.instances.end());
+    for (const BlockDraw& block : blocks)
+        if (block.transparent == transparent)
+            upload.push_back(block.instance);
     if (upload.empty())
         return;
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
@@ -353,22 +473,30 @@ void SceneRenderer::Impl::DrawBatches(bool transparent) {
                  upload.data(), GL_STREAM_DRAW);
     glUniform1f(opaque_uniform, transparent ? 0.0f : 1.0f);
     std::size_t offset = 0;
-    for (auto& [key, batch] : batches) {
-        if (key.transparent != transparent || batch.instances.empty())
-            continue;
-        glBindVertexArray(batch.vao);
+    const auto draw = [&](GLuint vao, std::uint32_t first, std::uint32_t count, GLuint texture,
+                          bool clamp, std::size_t instances) {
+        glBindVertexArray(vao);
         for (GLuint a = 0; a < 5; ++a)
             glVertexAttribPointer(
                 3 + a, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
                 reinterpret_cast<const void*>((offset * kInstanceFloats + 3 * a) * sizeof(float)));
-        glBindSampler(0, key.clamp ? clamp_sampler : repeat_sampler);
-        glBindTexture(GL_TEXTURE_2D, key.texture);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(key.count), GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(key.first * sizeof(std::uint32_t)),
-                                static_cast<GLsizei>(batch.instances.size()));
-        offset += batch.instances.size();
+        glBindSampler(0, clamp ? clamp_sampler : repeat_sampler);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(first * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(instances));
+        offset += instances;
+    };
+    for (auto& [key, batch] : batches) {
+        if (key.transparent != transparent || batch.instances.empty())
+            continue;
+        draw(batch.vao, key.first, key.count, key.texture, key.clamp, batch.instances.size());
         batch.instances.clear();
     }
+    // Terrain blocks are clamped so that neighbours do not bleed in.
+    for (const BlockDraw& block : blocks)
+        if (block.transparent == transparent)
+            draw(block.vao, block.first, block.count, block.texture, true, 1);
 }
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {
@@ -389,10 +517,17 @@ void SceneRenderer::Draw(const View& view, int framebuffer_width, int framebuffe
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (const auto& sector = camera.GetSector()) {
+        const ViewVolume volume(camera);
         d.camera = &camera;
+        d.volume = &volume;
+        d.blocks.clear();
         for (const auto& mesh : sector->GetMeshes())
             d.Collect(*mesh, Transform());
         d.camera = nullptr;
+        d.volume = nullptr;
+        std::stable_sort(
+            d.blocks.begin(), d.blocks.end(),
+            [](const BlockDraw& a, const BlockDraw& b) { return a.distance < b.distance; });
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);

@@ -11,7 +11,9 @@ class View;
 // Draws a view with OpenGL 3.3 core: the sky colour, then every mesh of the camera's sector (its
 // children placed relative to it) through the camera's perspective, textured, multiplied by the
 // mesh's colour and shaded by one fixed light from above; both sides of every triangle; terrain
-// blocks with their own materials. Meshes flagged kMeshInvisible are skipped with their children.
+// blocks with their own materials, each at its level of detail and left out when it cannot show
+// (unless the terrain is drawn whole). Meshes flagged kMeshInvisible are skipped with their
+// children.
 // Every call, construction and destruction included, needs the GL context current.
 class SceneRenderer {
 public:

@@ -45,10 +45,12 @@ float HeightFunction::GetHeight(float u, float v) const {
 }
 
 TerrainState::TerrainState(HeightFunction heights, const Vec3& top_left, const Vec3& scale,
-                           int blocks_x, int blocks_z, std::shared_ptr<Material> material)
+                           int blocks_x, int blocks_z, std::shared_ptr<Material> material,
+                           TerrainLevels levels)
     : heights_(std::move(heights)), top_left_(top_left), scale_(scale),
       blocks_x_(std::max(blocks_x, 0)), blocks_z_(std::max(blocks_z, 0)),
-      block_materials_(static_cast<std::size_t>(blocks_x_) * blocks_z_, material) {
+      block_materials_(static_cast<std::size_t>(blocks_x_) * blocks_z_, material),
+      levels_(std::move(levels)) {
 }
 
 std::shared_ptr<Material> TerrainState::GetBlockMaterial(int block) const {
@@ -110,11 +112,13 @@ std::shared_ptr<Mesh> MakeTerrainMesh(std::string name, const Image& height_map,
     std::vector<Vec2> uvs;
     std::vector<std::uint32_t> indices;
     std::vector<Geometry::Group> groups;
+    std::vector<TerrainBlockGrid> grids;
     for (int k = 0; k < blocks_x * blocks_z; ++k) {
         const int bx = k % blocks_x, bz = k / blocks_x;
         const std::vector<float> us = SampleLines(bx, blocks_x, heights.GetColumns());
         const std::vector<float> vs = SampleLines(bz, blocks_z, heights.GetRows());
         const auto base = static_cast<std::uint32_t>(positions.size());
+        grids.push_back({base, static_cast<int>(us.size()), static_cast<int>(vs.size())});
         for (float v : vs) {
             for (float u : us) {
                 const float h = heights.GetHeight(u, v);
@@ -140,12 +144,14 @@ std::shared_ptr<Mesh> MakeTerrainMesh(std::string name, const Image& height_map,
         }
         groups.push_back({first, static_cast<std::uint32_t>(indices.size()) - first});
     }
+    TerrainLevels levels(positions, blocks_x, blocks_z, std::move(grids));
     auto geometry =
         std::make_shared<Geometry>(std::move(positions), std::move(normals), std::move(uvs),
                                    std::move(indices), std::move(groups));
     auto mesh = std::make_shared<Mesh>(std::move(name), std::move(geometry), material);
     mesh->SetTerrain(std::make_unique<TerrainState>(std::move(heights), top_left, scale, blocks_x,
-                                                    blocks_z, std::move(material)));
+                                                    blocks_z, std::move(material),
+                                                    std::move(levels)));
     return mesh;
 }
 
