@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -102,6 +103,8 @@ private:
     Transform transform_;
     Mesh* parent_ = nullptr;
     Sector* sector_ = nullptr;
+    // Where the sector keeps this mesh, so that removing it needs no search.
+    std::size_t sector_place_ = 0;
     std::vector<std::shared_ptr<Mesh>> children_;
     std::unique_ptr<TerrainState> terrain_;
     int hittable_ = 1;

@@ -9,12 +9,19 @@ namespace engine {
 
 Sector::~Sector() {
     for (const auto& mesh : meshes_)
-        mesh->sector_ = nullptr;
+        if (mesh)
+            mesh->sector_ = nullptr;
+}
+
+const std::vector<std::shared_ptr<Mesh>>& Sector::GetMeshes() const {
+    if (gaps_ > 0)
+        Compact();
+    return meshes_;
 }
 
 std::shared_ptr<Mesh> Sector::FindMesh(std::string_view name) const {
     for (const auto& mesh : meshes_)
-        if (mesh->GetName() == name)
+        if (mesh && mesh->GetName() == name)
             return mesh;
     return nullptr;
 }
@@ -32,20 +39,33 @@ void Sector::AddMesh(std::shared_ptr<Mesh> mesh) {
         return;
     mesh->Detach();
     mesh->sector_ = this;
+    mesh->sector_place_ = meshes_.size();
     meshes_.push_back(std::move(mesh));
 }
 
 bool Sector::RemoveMesh(const Mesh& mesh) {
-    for (auto it = meshes_.begin(); it != meshes_.end(); ++it) {
-        if (it->get() != &mesh)
+    if (mesh.sector_ != this || meshes_[mesh.sector_place_].get() != &mesh)
+        return false;
+    // Keep the mesh alive until the list no longer refers to it.
+    std::shared_ptr<Mesh> removed = std::move(meshes_[mesh.sector_place_]);
+    removed->sector_ = nullptr;
+    if (++gaps_ > meshes_.size() / 2)
+        Compact();
+    return true;
+}
+
+void Sector::Compact() const {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < meshes_.size(); ++i) {
+        if (!meshes_[i])
             continue;
-        // Keep the mesh alive until the list no longer refers to it.
-        std::shared_ptr<Mesh> removed = std::move(*it);
-        meshes_.erase(it);
-        removed->sector_ = nullptr;
-        return true;
+        meshes_[i]->sector_place_ = kept;
+        if (i != kept)
+            meshes_[kept] = std::move(meshes_[i]);
+        ++kept;
     }
-    return false;
+    meshes_.resize(kept);
+    gaps_ = 0;
 }
 
 namespace {
@@ -113,7 +133,8 @@ private:
 std::optional<BeamHit> Sector::HitBeam(const Vec3& start, const Vec3& end) const {
     BeamSearch search(start, end);
     for (const auto& mesh : meshes_)
-        search.Visit(mesh, Transform());
+        if (mesh)
+            search.Visit(mesh, Transform());
     return search.Result();
 }
 

@@ -31,7 +31,7 @@ public:
     const std::string& GetName() const { return name_; }
 
     // Top-level meshes in the order they came; children are reached through their parents.
-    const std::vector<std::shared_ptr<Mesh>>& GetMeshes() const { return meshes_; }
+    const std::vector<std::shared_ptr<Mesh>>& GetMeshes() const;
     // The first top-level mesh of that name (exact, case-sensitive), or null.
     std::shared_ptr<Mesh> FindMesh(std::string_view name) const;
 
@@ -42,7 +42,7 @@ public:
     // Puts a mesh at the top level of this sector; it leaves wherever it was.
     void AddMesh(std::shared_ptr<Mesh> mesh);
     // Takes a top-level mesh of this sector, with its children, out of the scene; false when it
-    // is not one.
+    // is not one. Constant time, amortised: the mesh knows its place in the sector.
     bool RemoveMesh(const Mesh& mesh);
 
     // The mesh that the segment start -> end meets first, testing every triangle at the meshes'
@@ -51,8 +51,15 @@ public:
     std::optional<BeamHit> HitBeam(const Vec3& start, const Vec3& end) const;
 
 private:
+    // Closes the gaps that removed meshes left, keeping the order; every mesh learns its new
+    // place.
+    void Compact() const;
+
     std::string name_;
-    std::vector<std::shared_ptr<Mesh>> meshes_;
+    // The top-level meshes in order, with a null left where one was removed until the gaps are
+    // closed: when they outnumber the meshes, or when the list is asked for.
+    mutable std::vector<std::shared_ptr<Mesh>> meshes_;
+    mutable std::size_t gaps_ = 0;
 };
 
 } // namespace engine

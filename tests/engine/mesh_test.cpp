@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "engine/mesh_factory.h"
 #include "engine/scene.h"
 #include "engine/sector.h"
@@ -112,6 +117,83 @@ TEST(Mesh, RemovingARootTakesItsChildrenOutOfTheScene) {
     EXPECT_EQ(sector->FindMesh("keep"), keep);
     EXPECT_EQ(root->GetSector(), nullptr);
     EXPECT_FALSE(sector->HitBeam({0, 0, 10}, {0, 0, 2}).has_value());
+}
+
+// Random additions, removals by identity in any order, re-additions and moves into another
+// sector or under a parent, checked after every step against a plain list of what the sector
+// should hold in order: the sector's list, its lookups by name (names repeat) and every mesh's
+// own sector; a removed root keeps its children, out of the scene with it.
+TEST(Sector, RemovesMeshesByIdentityInAnyOrderAndKeepsTheRestInOrder) {
+    const engine::MeshFactory cube = fixtures::Cube(0.5f);
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        engine::Scene scene;
+        auto sector = scene.CreateSector("world");
+        auto other = scene.CreateSector("other");
+        std::vector<std::shared_ptr<engine::Mesh>> expected, out;
+        std::mt19937 random(seed);
+        const auto pick = [&](std::vector<std::shared_ptr<engine::Mesh>>& from) {
+            const auto it = from.begin() + static_cast<long>(random() % from.size());
+            auto mesh = *it;
+            from.erase(it);
+            return mesh;
+        };
+        for (int step = 0; step < 400; ++step) {
+            const unsigned action = random() % 8;
+            if (action < 3 || expected.empty()) {
+                // Names repeat, so lookups must find the first of a name in order.
+                auto root = sector->CreateMesh(cube, "m" + std::to_string(random() % 7));
+                root->AddChild(std::make_shared<engine::Mesh>("part", cube));
+                expected.push_back(root);
+            } else if (action < 6) {
+                auto root = pick(expected);
+                ASSERT_TRUE(sector->RemoveMesh(*root));
+                EXPECT_FALSE(sector->RemoveMesh(*root));
+                EXPECT_EQ(root->GetSector(), nullptr);
+                ASSERT_EQ(root->GetChildren().size(), 1u);
+                EXPECT_EQ(root->GetChildren()[0]->GetParent(), root.get());
+                EXPECT_FALSE(sector->RemoveMesh(*root->GetChildren()[0]));
+                out.push_back(root);
+            } else if (action == 6 && !out.empty()) {
+                auto root = pick(out);
+                sector->AddMesh(root);
+                expected.push_back(root);
+            } else {
+                // Leaves the sector by moving elsewhere: into the other sector or under a parent
+                // that is itself outside the scene.
+                auto root = pick(expected);
+                if (random() % 2 == 0) {
+                    other->AddMesh(root);
+                    EXPECT_EQ(root->GetSector(), other.get());
+                } else {
+                    auto holder = std::make_shared<engine::Mesh>("holder", cube);
+                    ASSERT_TRUE(holder->AddChild(root));
+                    EXPECT_EQ(root->GetSector(), nullptr);
+                }
+                EXPECT_FALSE(sector->RemoveMesh(*root));
+            }
+            for (int n = 0; n < 7; ++n) {
+                const std::string name = "m" + std::to_string(n);
+                const auto first =
+                    std::find_if(expected.begin(), expected.end(),
+                                 [&](const auto& m) { return m->GetName() == name; });
+                EXPECT_EQ(sector->FindMesh(name), first == expected.end() ? nullptr : *first);
+            }
+            // Asking for the list between removals closes the gaps at every stage.
+            if (step % 3 == 0) {
+                ASSERT_EQ(sector->GetMeshes(), expected) << "seed " << seed << " step " << step;
+                for (const auto& mesh : expected)
+                    EXPECT_EQ(mesh->GetSector(), sector.get());
+            }
+        }
+        ASSERT_EQ(sector->GetMeshes(), expected);
+        // Removing everything, last first, leaves an empty sector that takes meshes again.
+        for (auto it = expected.rbegin(); it != expected.rend(); ++it)
+            EXPECT_TRUE(sector->RemoveMesh(**it));
+        EXPECT_TRUE(sector->GetMeshes().empty());
+        auto again = sector->CreateMesh(cube, "again", {0, 0, 5});
+        EXPECT_EQ(sector->GetMeshes(), std::vector<std::shared_ptr<engine::Mesh>>{again});
+        EXPECT_EQ(sector->HitBeam({0, 0, 10}, {0, 0, 2})->mesh, again);
+    }
 }
 
 TEST(Mesh, MovingAMeshToAnotherParentOrSector) {
