@@ -99,13 +99,17 @@ void ModelNode::DeleteTree() {
 }
 
 void ModelNode::SetPosition(const engine::Vec3& position) {
-    if (mesh_)
-        mesh_->SetPosition(position);
+    if (!mesh_)
+        return;
+    mesh_->SetPosition(position);
+    position_ = position;
 }
 
 void ModelNode::SetTransform(const engine::Transform& transform) {
-    if (mesh_)
-        mesh_->SetTransform(transform);
+    if (!mesh_)
+        return;
+    mesh_->SetTransform(transform);
+    position_ = transform.GetOrigin();
 }
 
 void ModelNode::SetRotationX(double angle) {
@@ -134,8 +138,8 @@ void ModelNode::RotateZ(double angle) {
 }
 
 void ModelNode::CopyPlacement(const ModelNode* other) {
-    if (mesh_ && other->mesh_)
-        mesh_->SetTransform(other->mesh_->GetTransform());
+    if (other->mesh_)
+        SetTransform(other->mesh_->GetTransform());
     heading_ = other->heading_;
 }
 
@@ -218,8 +222,4 @@ std::string ModelNode::FactoryName(std::string_view key, std::string_view textur
 
 engine::Transform ModelNode::GetTransform() const {
     return mesh_ ? mesh_->GetTransform() : engine::Transform();
-}
-
-engine::Vec3 ModelNode::GetPosition() const {
-    return mesh_ ? mesh_->GetPosition() : engine::Vec3(0.0f);
 }

@@ -76,7 +76,8 @@ public:
 
     // Placement (angles in radians, handed to the engine in single precision). The engine keeps
     // a mesh's placement current at every change, so none of these needs a separate update.
-    // The position of a part is relative to its parent mesh.
+    // The position of a part is relative to its parent mesh. A node's mesh is placed only
+    // through these: the node keeps a copy of its mesh's position for GetPosition.
     void SetPosition(const engine::Vec3& position);
     void SetTransform(const engine::Transform& transform);
     // Replace the rotation by one about x (or y), keeping the position.
@@ -112,9 +113,10 @@ public:
     const std::shared_ptr<engine::Mesh>& GetMeshWrapper() const { return mesh_; }
     MeshFactoryEntry* GetFactoryEntry() const { return factory_; }
     // The mesh's own placement (relative to the parent mesh for a part); the identity without a
-    // mesh.
+    // mesh. The position is the node's own copy, so the levels of detail read it every frame
+    // without going through the mesh.
     engine::Transform GetTransform() const;
-    engine::Vec3 GetPosition() const;
+    const engine::Vec3& GetPosition() const { return position_; }
     double GetHeading() const { return heading_; }
     ModelNode* GetParent() const { return parent_; }
     ModelObject* GetOwner() const { return owner_; }
@@ -133,6 +135,8 @@ private:
     int kind_ = kPlain;
     std::string name_;
     std::shared_ptr<engine::Mesh> mesh_;
+    // The mesh's position; the origin without a mesh.
+    engine::Vec3 position_{0.0f};
     MeshFactoryEntry* factory_ = nullptr;
     double heading_ = 0.0;
     bool hidden_ = false;

@@ -3,6 +3,8 @@
 #include "tests/shell/scene_fixture.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -161,6 +163,31 @@ TEST_F(ModelNodeTest, ColourAndPlacementReachTheMesh) {
     EXPECT_EQ(b->GetHeading(), 1.0);
     a->Remove();
     b->Remove();
+}
+
+// The node's own copy of its position, which the levels of detail read every frame, follows the
+// mesh through every placement.
+TEST_F(ModelNodeTest, ThePositionItKeepsIsItsMeshsAfterEveryPlacement) {
+    Car car = MakeCar("car");
+    ModelNode* other = Box("other");
+    other->SetPosition(Vec3(7, 8, 9));
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"set position", [&] { car.root->SetPosition(Vec3(1, 2, 3)); }},
+        {"set transform",
+         [&] { car.root->SetTransform(engine::Transform(engine::RotationY(1), Vec3(4, 5, 6))); }},
+        {"turn", [&] { car.root->RotateZ(0.5); }},
+        {"copy", [&] { car.root->CopyPlacement(other); }},
+        {"place", [&] { car.root->PlaceOnTerrain(30, 40, 2.0, true); }},
+        {"place clamped", [&] { car.root->PlaceOnTerrainClamped(-5, 40, 1.0, false); }},
+        {"part", [&] { car.wheel1->SetPosition(Vec3(0.5f, 0.2f, 1)); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        for (ModelNode* node : {car.root, car.wheel1})
+            EXPECT_EQ(node->GetPosition(), node->GetMeshWrapper()->GetPosition()) << what;
+    }
+    car.root->Remove();
+    other->Remove();
 }
 
 TEST_F(ModelNodeTest, ANodeWithoutAMeshDoesNothingAndStillGoesWithItsTree) {
