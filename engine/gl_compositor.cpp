@@ -98,9 +98,11 @@ bool GLCompositor::Init(int width, int height) {
 }
 
 void GLCompositor::Release() {
-    for (const auto& [id, texture] : atlases_)
-        glDeleteTextures(1, &texture);
-    atlases_.clear();
+    for (const auto& [id, region] : fonts_)
+        if (region.own)
+            glDeleteTextures(1, &region.texture);
+    fonts_.clear();
+    atlas_.Release();
     if (vbo_ != 0)
         glDeleteBuffers(1, &vbo_);
     if (vao_ != 0)
@@ -187,7 +189,7 @@ void GLCompositor::Text(const Font& font, int x, int y, int colour, std::string_
     if (baseline + font.GetLineHeight() < 0 || baseline - font.GetLineHeight() > height_)
         return;
     long long pen = x;
-    bool atlasInUse = false;
+    const AtlasRegion* atlas = nullptr;
     for (const char c : text) {
         const Glyph& glyph = font.GetGlyph(static_cast<unsigned char>(c));
         const long long gx = pen + glyph.left;
@@ -196,34 +198,39 @@ void GLCompositor::Text(const Font& font, int x, int y, int colour, std::string_
             continue;
         if (gx > width_)
             break;
-        if (!atlasInUse) {
-            UseTexture(FontAtlas(font));
-            atlasInUse = true;
+        if (atlas == nullptr) {
+            atlas = &FontAtlas(font);
+            UseTexture(atlas->texture);
         }
         const float top = float(baseline - glyph.top);
-        Quad(float(gx), top, float(gx + glyph.width), top + glyph.height, float(glyph.atlasX),
-             float(glyph.atlasY), float(glyph.atlasX + glyph.width),
-             float(glyph.atlasY + glyph.height), colour, 2);
+        const int u = atlas->x + glyph.atlasX, v = atlas->y + glyph.atlasY;
+        Quad(float(gx), top, float(gx + glyph.width), top + glyph.height, float(u), float(v),
+             float(u + glyph.width), float(v + glyph.height), colour, 2);
     }
 }
 
-void GLCompositor::Texture(GLuint texture, int x, int y, int width, int height) {
+void GLCompositor::Texture(const AtlasRegion& region, int x, int y, int width, int height) {
     const long long x1 = static_cast<long long>(x) + width;
     const long long y1 = static_cast<long long>(y) + height;
     if (x1 <= 0 || y1 <= 0 || x >= width_ || y >= height_)
         return;
-    UseTexture(texture);
-    Quad(float(x), float(y), float(x1), float(y1), 0, 0, float(width), float(height), 0xFFFFFF, 1);
+    UseTexture(region.texture);
+    Quad(float(x), float(y), float(x1), float(y1), float(region.x), float(region.y),
+         float(region.x + width), float(region.y + height), 0xFFFFFF, 1);
 }
 
-GLuint GLCompositor::FontAtlas(const Font& font) {
-    const auto found = atlases_.find(font.GetId());
-    if (found != atlases_.end())
+const AtlasRegion& GLCompositor::FontAtlas(const Font& font) {
+    const auto found = fonts_.find(font.GetId());
+    if (found != fonts_.end())
         return found->second;
-    const GLuint texture = MakeTexture(GL_R8, GL_RED, font.GetAtlasWidth(), font.GetAtlasHeight(),
-                                       font.GetAtlas().data());
-    atlases_.emplace(font.GetId(), texture);
-    return texture;
+    // The coverage goes into every channel; glyphs read the first.
+    const std::vector<std::uint8_t>& coverage = font.GetAtlas();
+    std::vector<std::uint8_t> rgba(coverage.size() * 4);
+    for (std::size_t i = 0; i < coverage.size(); ++i)
+        std::fill_n(rgba.begin() + static_cast<std::ptrdiff_t>(4 * i), 4, coverage[i]);
+    const AtlasRegion region =
+        atlas_.Place(font.GetAtlasWidth(), font.GetAtlasHeight(), rgba.data());
+    return fonts_.emplace(font.GetId(), region).first->second;
 }
 
 void GLCompositor::Flush() {

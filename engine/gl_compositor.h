@@ -2,7 +2,10 @@
 
 // Internal to the engine: the OpenGL driver's 2D compositor. It collects the canvas's drawing as
 // triangles in call order and sends them to GL in as few draw calls as the order allows (a batch
-// ends only where the texture changes).
+// ends only where the texture changes). Glyphs and small sprites share the pages of its atlas,
+// so text and sprites in any order mostly make one batch.
+
+#include "engine/gl_atlas.h"
 
 #include <epoxy/gl.h>
 
@@ -26,7 +29,10 @@ public:
     void Line(float x1, float y1, float x2, float y2, int colour);
     void Box(long long x, long long y, long long width, long long height, int colour);
     void Text(const Font& font, int x, int y, int colour, std::string_view text);
-    void Texture(GLuint texture, int x, int y, int width, int height);
+    // The picture of width x height texels at the region, 1:1 with its top-left corner at (x, y).
+    void Texture(const AtlasRegion& region, int x, int y, int width, int height);
+    // Where the driver's pictures (sprites) are kept.
+    GLAtlas& GetAtlas() { return atlas_; }
     // Draws what is collected; afterwards GL may be used freely (the next flush sets every state
     // the compositor needs).
     void Flush();
@@ -44,7 +50,8 @@ private:
               int colour, float mode);
     void Corner(float x, float y, float u, float v, int colour, float mode);
     void UseTexture(GLuint texture);
-    GLuint FontAtlas(const Font& font);
+    // Where the font's glyph atlas lies, put there at the font's first text.
+    const AtlasRegion& FontAtlas(const Font& font);
 
     int width_ = 0;
     int height_ = 0;
@@ -55,7 +62,9 @@ private:
     GLuint batchTexture_ = 0;
     bool cullFaces_ = false;
     std::vector<Vertex> vertices_;
-    std::unordered_map<std::uint64_t, GLuint> atlases_;
+    GLAtlas atlas_;
+    // By font id.
+    std::unordered_map<std::uint64_t, AtlasRegion> fonts_;
 };
 
 } // namespace engine

@@ -40,17 +40,22 @@ struct GLDevice {
     }
 };
 
+// A picture in the compositor's atlas: on a shared page when it is small, else in a texture of
+// its own.
 class GLTexture final : public TextureHandle {
 public:
     GLTexture(std::shared_ptr<GLDevice> device, const Image& image)
         : TextureHandle(image.width, image.height), device_(std::move(device)),
-          id_(MakeTexture(GL_RGBA8, GL_RGBA, image.width, image.height, image.rgba.data())) {}
-    ~GLTexture() override { glDeleteTextures(1, &id_); }
-    GLuint Id() const { return id_; }
+          region_(
+              device_->compositor.GetAtlas().Place(image.width, image.height, image.rgba.data())) {}
+    ~GLTexture() override {
+        device_->compositor.GetAtlas().Remove(region_, GetWidth(), GetHeight());
+    }
+    const AtlasRegion& Region() const { return region_; }
 
 private:
     std::shared_ptr<GLDevice> device_;
-    GLuint id_;
+    AtlasRegion region_;
 };
 
 class GLTextureManager final : public TextureManager {
@@ -263,7 +268,7 @@ public:
     }
     void DrawPixmap(const TextureHandle& texture, int x, int y) override {
         const auto& gl = static_cast<const GLTexture&>(texture);
-        device_->compositor.Texture(gl.Id(), x, y, gl.GetWidth(), gl.GetHeight());
+        device_->compositor.Texture(gl.Region(), x, y, gl.GetWidth(), gl.GetHeight());
     }
     std::optional<Image> ReadPixels() override {
         device_->compositor.Flush();

@@ -182,6 +182,59 @@ TEST_F(CanvasPicture, SpritesBlendTheirAlphaInCallOrder) {
     EXPECT_RGB(At(104, 51), 128, 0, 0); // half red over black
 }
 
+// Sprites that share the driver's pages with the glyphs: more of them than one page holds, some
+// released and their room given to new ones; each shows its own pixels, in call order with the
+// others and with text.
+TEST_F(CanvasPicture, ManySpritesAndTextShowTheirOwnPixelsInCallOrder) {
+    const auto colour = [](int i) { return Rgb{(i * 6) % 256, 255 - i * 6, (i * 37) % 256}; };
+    const auto solid = [&](int side, int i) {
+        return MakePixmap(side, side, [&](int, int) {
+            const Rgb c = colour(i);
+            return std::array<std::uint8_t, 4>{std::uint8_t(c.r), std::uint8_t(c.g),
+                                               std::uint8_t(c.b), 255};
+        });
+    };
+    std::vector<std::unique_ptr<engine::Pixmap>> sprites;
+    for (int i = 0; i < 30; ++i)
+        sprites.push_back(solid(200, i));
+    for (int i = 0; i < 10; ++i)
+        sprites[i] = solid(150, 30 + i);
+    // Each sprite a little right of and below the one before: its top-left pixel shows it alone.
+    for (int i = 0; i < 30; ++i)
+        sprites[i]->Draw(*renderer_, i * 5, i * 3);
+    Read();
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(testing::Message() << "sprite " << i);
+        const Rgb c = colour(i < 10 ? 30 + i : i);
+        EXPECT_RGB(At(i * 5, i * 3), c.r, c.g, c.b);
+    }
+    EXPECT_RGB(At(319, 239), colour(29).r, colour(29).g, colour(29).b);
+
+    // Text over one sprite, then another sprite over part of the text.
+    canvas_->Clear(Colour({0, 0, 0}));
+    const auto font = canvas_->GetFontServer()->LoadFont(kFontFile, 24);
+    ASSERT_TRUE(font);
+    sprites[20]->Draw(*renderer_, 0, 0);
+    canvas_->Write(*font, 10, 10, Colour({255, 255, 255}), -1, "MMMMMMMMMM");
+    sprites[5]->Draw(*renderer_, 100, 0);
+    Read();
+    const Rgb under = colour(20), over = colour(35);
+    int text = 0, wrong = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 10; x < 200; ++x) {
+            const Rgb c = At(x, y);
+            const bool white = c.r > 250 && c.g > 250 && c.b > 250;
+            const Rgb background = x < 100 ? under : over;
+            const bool plain = std::abs(c.r - background.r) <= 2 &&
+                               std::abs(c.g - background.g) <= 2 &&
+                               std::abs(c.b - background.b) <= 2;
+            text += x < 100 && white ? 1 : 0;
+            wrong += x >= 100 && !plain ? 1 : 0;
+        }
+    EXPECT_GT(text, 100) << "the text shows over the first sprite";
+    EXPECT_EQ(wrong, 0) << "the second sprite hides the text";
+}
+
 TEST_F(CanvasPicture, LargePixmapsKeepTheirSizeAndPixels) {
     const auto big = MakePixmap(3072, 1536, [](int x, int y) {
         return std::array<std::uint8_t, 4>{std::uint8_t(x & 0xFF), std::uint8_t(y & 0xFF),
