@@ -285,6 +285,10 @@ public:
                         stride, image.rgba.begin() + static_cast<std::ptrdiff_t>(y * stride));
         return image;
     }
+    void Finish() override {
+        device_->compositor.Flush();
+        glFinish();
+    }
 
 private:
     bool OpenWindow() {

@@ -46,6 +46,9 @@ public:
 
     // The frame drawn so far (before Print), rows top to bottom; nothing without pixels.
     virtual std::optional<Image> ReadPixels() = 0;
+    // Waits until everything drawn so far is on the frame, for measurements; draws nothing. A
+    // driver without pixels has nothing to wait for.
+    virtual void Finish() {}
 };
 
 } // namespace engine
