@@ -20,8 +20,8 @@ using engine::TerrainEdge;
 using engine::Vec3;
 
 // Rolling ground with a cliff: 129 x 97 pixels over 3 x 2 blocks, so that the block edges along x
-// fall between pixel lines; blocks of 43 or 44 cells along x and 48 along z, each cut into 2 x 2
-// patches of 32 cells and less, a grid of 6 x 4 patches.
+// fall between pixel lines; blocks of 43 or 44 cells along x and 48 along z, each cut into 3 x 3
+// patches of 16 cells and less, a grid of 9 x 6 patches.
 class TerrainLevelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,7 +53,8 @@ protected:
 TEST_F(TerrainLevelsTest, FullResolutionIsTheGeometryItself) {
     const engine::TerrainLevels& levels = Levels();
     ASSERT_EQ(levels.GetBlockCount(), 6);
-    EXPECT_EQ(levels.GetPatchCount(), 6 * 4); // every block: two patches along x and along z
+    ASSERT_EQ(engine::kTerrainPatchCells, 16);
+    EXPECT_EQ(levels.GetPatchCount(), 6 * 9);
     const auto& geometry = *mesh_->GetGeometry();
     for (int k = 0; k < 6; ++k) {
         std::multiset<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> drawn, whole;
@@ -187,8 +188,8 @@ TEST_F(TerrainLevelsTest, NeighboursDrawEveryEdgeWithTheSameSegments) {
                     << choices[p].level << " / " << choices[q].level;
                 ++shared;
             }
-        // Each edge of the 6 x 4 grid of patches, seen from both sides.
-        EXPECT_EQ(shared, 2 * (5 * 4 + 6 * 3));
+        // Each edge of the 9 x 6 grid of patches, seen from both sides.
+        EXPECT_EQ(shared, 2 * (8 * 6 + 9 * 5));
     }
 }
 
@@ -211,8 +212,8 @@ TEST_F(TerrainLevelsTest, ErrorsGrowWithTheLevelAndFlatGroundHasNone) {
     camera.LookAt({1, -0.2f, 1}, {0, 1, 0});
     std::vector<engine::TerrainPatchChoice> choices;
     even.Choose(camera, engine::Transform(), choices);
-    ASSERT_EQ(choices.size(), 4u);
-    for (int p = 0; p < 4; ++p) {
+    ASSERT_EQ(choices.size(), 16u);
+    for (int p = 0; p < 16; ++p) {
         EXPECT_EQ(even.GetError(p, 3), 0.0f);
         EXPECT_EQ(choices[p].level, 3) << "flat ground looks the same at every level";
     }
@@ -234,7 +235,15 @@ TEST_F(TerrainLevelsTest, NearPatchesAreWholeAndFarOnesCoarse) {
                 << "patch " << p << " could be coarser";
         }
     }
-    EXPECT_EQ(choices[0].level, 0) << "the eye stands over patch 0";
+    const Vec3 eye = camera.GetPosition();
+    int under = 0;
+    for (int p = 0; p < levels.GetPatchCount(); ++p)
+        if (eye.x >= levels.GetLow(p).x && eye.x <= levels.GetHigh(p).x &&
+            eye.z >= levels.GetLow(p).z && eye.z <= levels.GetHigh(p).z) {
+            EXPECT_EQ(choices[p].level, 0) << "the patch under the eye, " << p;
+            ++under;
+        }
+    EXPECT_EQ(under, 1);
     // Seen from ever so far, even the cliff is at the coarsest level.
     camera.SetPosition({30, 40000, 20});
     levels.Choose(camera, engine::Transform(), choices);
