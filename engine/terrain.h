@@ -63,10 +63,10 @@ public:
                           const std::function<std::string(int block)>& name_of_block, int first,
                           int last);
 
-    // The blocks' levels of detail that the renderer draws them at.
+    // The levels of detail of the blocks' patches, which the renderer draws them at.
     const TerrainLevels& GetLevels() const { return levels_; }
     // Whether the renderer draws the whole mesh at full resolution every frame, as a reference
-    // for measurements (off: blocks out of sight are left out and the others drawn at their
+    // for measurements (off: patches out of sight are left out and the others drawn at their
     // levels). Nothing else depends on it.
     bool IsDrawnWhole() const { return drawn_whole_; }
     void SetDrawnWhole(bool whole) { drawn_whole_ = whole; }
@@ -89,8 +89,8 @@ inline constexpr int kMaxTerrainBlocks = 64; // along each axis
 // Makes a terrain mesh: its geometry follows the height function exactly at every height-map
 // pixel and block edge (so it is the height function's surface, cut into flat triangles between
 // them), one geometry group per block in block order, every block showing the material, and the
-// blocks' levels of detail measured on it. Null
-// when the height map or the block counts exceed the limits above or a block count is negative.
+// levels of detail measured on it. Null when the height map or the block counts exceed the
+// limits above or a block count is negative.
 std::shared_ptr<Mesh> MakeTerrainMesh(std::string name, const Image& height_map,
                                       const Vec3& top_left, const Vec3& scale, int blocks_x,
                                       int blocks_z, std::shared_ptr<Material> material);
