@@ -205,12 +205,25 @@ void TerrainLevels::AppendTriangles(int patch, int level, const std::array<int, 
         if (a != b && b != c && a != c)
             out.insert(out.end(), {a, b, c});
     };
-    for (std::size_t b = 0; b + 1 < zs.size(); ++b)
-        for (std::size_t a = 0; a + 1 < xs.size(); ++a) {
+    // A cell's diagonal runs from (x1, z0) to (x0, z1), through the patch's north-east and
+    // south-west corners. In the north-west and south-east corner cells, where two edges of the
+    // patch meet, it runs through the patch's corner instead when either edge moves vertices:
+    // then each triangle keeps two corners on one edge line and none can turn over.
+    const std::size_t last_a = xs.size() - 2, last_b = zs.size() - 2;
+    const bool turn_north_west = edge_steps[kEdgeNorth] > step || edge_steps[kEdgeWest] > step;
+    const bool turn_south_east = edge_steps[kEdgeSouth] > step || edge_steps[kEdgeEast] > step;
+    for (std::size_t b = 0; b <= last_b; ++b)
+        for (std::size_t a = 0; a <= last_a; ++a) {
             const std::uint32_t v00 = vertex(xs[a], zs[b]), v10 = vertex(xs[a + 1], zs[b]);
             const std::uint32_t v01 = vertex(xs[a], zs[b + 1]), v11 = vertex(xs[a + 1], zs[b + 1]);
-            triangle(v00, v01, v10);
-            triangle(v10, v01, v11);
+            if ((a == 0 && b == 0 && turn_north_west) ||
+                (a == last_a && b == last_b && turn_south_east)) {
+                triangle(v00, v01, v11);
+                triangle(v00, v11, v10);
+            } else {
+                triangle(v00, v01, v10);
+                triangle(v10, v01, v11);
+            }
         }
 }
 

@@ -14,7 +14,7 @@ class Camera;
 // kTerrainPatchCells x kTerrainPatchCells cells, and a patch at level l draws every (2^l)-th
 // sample line of its grid (steps 1, 2, 4 and 8) and always its last one, so it keeps its edges.
 inline constexpr int kTerrainLevels = 4;
-inline constexpr int kTerrainPatchCells = 16;
+inline constexpr int kTerrainPatchCells = 8;
 // The largest height difference, in pixels of the picture, between a level's surface and the
 // full grid's that the choice of levels lets show.
 inline constexpr float kTerrainPixelTolerance = 2.0f;

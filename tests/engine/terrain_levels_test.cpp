@@ -20,8 +20,8 @@ using engine::TerrainEdge;
 using engine::Vec3;
 
 // Rolling ground with a cliff: 129 x 97 pixels over 3 x 2 blocks, so that the block edges along x
-// fall between pixel lines; blocks of 43 or 44 cells along x and 48 along z, each cut into 3 x 3
-// patches of 16 cells and less, a grid of 9 x 6 patches.
+// fall between pixel lines; blocks of 43 or 44 cells along x and 48 along z, each cut into 6 x 6
+// patches of 8 cells and less, a grid of 18 x 12 patches.
 class TerrainLevelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,8 +53,8 @@ protected:
 TEST_F(TerrainLevelsTest, FullResolutionIsTheGeometryItself) {
     const engine::TerrainLevels& levels = Levels();
     ASSERT_EQ(levels.GetBlockCount(), 6);
-    ASSERT_EQ(engine::kTerrainPatchCells, 16);
-    EXPECT_EQ(levels.GetPatchCount(), 6 * 9);
+    ASSERT_EQ(engine::kTerrainPatchCells, 8);
+    EXPECT_EQ(levels.GetPatchCount(), 6 * 36);
     const auto& geometry = *mesh_->GetGeometry();
     for (int k = 0; k < 6; ++k) {
         std::multiset<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> drawn, whole;
@@ -72,10 +72,10 @@ TEST_F(TerrainLevelsTest, FullResolutionIsTheGeometryItself) {
     }
 }
 
-// Every level with every kind of coarser edge covers its patch exactly once: seen from above no
-// triangle turns against the grid's turn (none is folded over), together they have the patch's
-// area, and they join into one surface: every side of a triangle is met by one other triangle,
-// running the other way, unless it lies on the patch's rim.
+// Every level with every kind of coarser edge covers its patch exactly once: seen from above
+// every triangle keeps the grid's turn (none is folded over or flat), together they have the
+// patch's area, and they join into one surface: every side of a triangle is met by one other
+// triangle, running the other way, unless it lies on the patch's rim.
 TEST_F(TerrainLevelsTest, EveryLevelCoversItsPatchOnceWhateverItsEdges) {
     const engine::TerrainLevels& levels = Levels();
     // The patches of blocks 0 and 4 have every shape of patch that this terrain has.
@@ -103,9 +103,7 @@ TEST_F(TerrainLevelsTest, EveryLevelCoversItsPatchOnceWhateverItsEdges) {
                 double sum = 0;
                 for (std::size_t i = 0; i < out.size(); i += 3) {
                     const double a = Area(out[i], out[i + 1], out[i + 2]);
-                    // Where both edges at a corner move, one triangle may lie flat along the
-                    // new diagonal; none may turn over.
-                    ASSERT_LE(a, 0.0) << "patch " << p << " level " << level << " edges " << edges;
+                    ASSERT_LT(a, 0.0) << "patch " << p << " level " << level << " edges " << edges;
                     sum += a;
                 }
                 ASSERT_NEAR(-sum, area, area * 1e-5)
@@ -188,8 +186,8 @@ TEST_F(TerrainLevelsTest, NeighboursDrawEveryEdgeWithTheSameSegments) {
                     << choices[p].level << " / " << choices[q].level;
                 ++shared;
             }
-        // Each edge of the 9 x 6 grid of patches, seen from both sides.
-        EXPECT_EQ(shared, 2 * (8 * 6 + 9 * 5));
+        // Each edge of the 18 x 12 grid of patches, seen from both sides.
+        EXPECT_EQ(shared, 2 * (17 * 12 + 18 * 11));
     }
 }
 
@@ -212,8 +210,8 @@ TEST_F(TerrainLevelsTest, ErrorsGrowWithTheLevelAndFlatGroundHasNone) {
     camera.LookAt({1, -0.2f, 1}, {0, 1, 0});
     std::vector<engine::TerrainPatchChoice> choices;
     even.Choose(camera, engine::Transform(), choices);
-    ASSERT_EQ(choices.size(), 16u);
-    for (int p = 0; p < 16; ++p) {
+    ASSERT_EQ(choices.size(), 64u);
+    for (int p = 0; p < 64; ++p) {
         EXPECT_EQ(even.GetError(p, 3), 0.0f);
         EXPECT_EQ(choices[p].level, 3) << "flat ground looks the same at every level";
     }
