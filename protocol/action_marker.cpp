@@ -1,16 +1,12 @@
 #include "protocol/action_marker.h"
 
-#include "base/app_config.h"
 #include "base/drawing_services.h"
-#include "base/globals.h"
 #include "base/sprite_entry.h"
 #include "protocol/displayed_object.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/world_services.h"
 
 #include <climits>
-#include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -30,16 +26,6 @@ int FrameCount(double frames) {
     return static_cast<int>(frames);
 }
 
-double ActionTimeout() {
-    static const double timeout = std::atof(g_config->Get("ACTION_TIMEOUT"));
-    return timeout;
-}
-
-double ActionSpeed() {
-    static const double speed = std::atof(g_config->Get("ACTION_SPEED_COEF"));
-    return speed;
-}
-
 template <class Match> void RemoveWhere(ActionMarkerList& markers, Match match) {
     for (ActionMarker* marker = markers.Head(); marker;) {
         ActionMarker* next = ActionMarkerList::NextOf(marker);
@@ -56,7 +42,8 @@ ActionMarker::ActionMarker(const SpriteEntry* largeIcon, const SpriteEntry* smal
     : largeIcon_(largeIcon), smallIcon_(smallIcon), host_(host), agent_(agent),
       origin_(host->MarkerOrigin()), largeHalfSize_(HalfSize(largeIcon)),
       smallHalfSize_(HalfSize(smallIcon)),
-      framesLeft_(FrameCount(static_cast<double>(g_world->GetFPS()) * ActionTimeout())) {
+      framesLeft_(FrameCount(static_cast<double>(g_world->GetFPS()) *
+                             g_world->GetActionMarkers().GetTimeout())) {
     if (agent_)
         host_->CountAgentAction(agent_->GetIndex(), true);
     g_world->GetActionMarkers().Add(this);
@@ -75,7 +62,7 @@ void ActionMarker::Tick() {
 }
 
 void ActionMarker::Update() {
-    rise_ = static_cast<float>(rise_ + framesElapsed_ * ActionSpeed());
+    rise_ = static_cast<float>(rise_ + framesElapsed_ * g_world->GetActionMarkers().GetSpeed());
     const std::optional<glm::vec2> point = host_->MarkerScreenPoint(origin_, rise_);
     offScreen_ = !point;
     if (offScreen_)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/config_number.h"
 #include "base/node_list.h"
+#include "protocol/action_icons.h"
 
 #include <glm/vec3.hpp>
 
@@ -16,8 +18,8 @@ class SpriteEntry;
 // window counts one more running action. The application's marker list owns every marker.
 class ActionMarker : public ListNode {
 public:
-    // Either icon may be missing (null). Reads ACTION_TIMEOUT at the first marker made; lives
-    // FPS × ACTION_TIMEOUT frames, that product taken in double precision and held within 0 to
+    // Either icon may be missing (null). Lives FPS × ACTION_TIMEOUT frames (the application's,
+    // read at its first marker made), that product taken in double precision and held within 0 to
     // INT_MAX before it is truncated. Appends itself to the application's marker list.
     ActionMarker(const SpriteEntry* largeIcon, const SpriteEntry* smallIcon, DisplayedObject* host,
                  HostedAgent* agent);
@@ -28,7 +30,8 @@ public:
     // the application's marker list, which deletes it.
     void Tick();
     // Once per drawn frame while action icons are shown, before Draw: rises by the frames
-    // elapsed × ACTION_SPEED_COEF (read at the first update) and finds its place on the screen.
+    // elapsed × ACTION_SPEED_COEF (the application's, read at its first update) and finds its
+    // place on the screen.
     void Update();
     // Where the large or small icon's top-left corner goes, or nothing when that icon is missing
     // or the marker stands behind the camera.
@@ -55,6 +58,7 @@ private:
     bool offScreen_ = false;
 };
 
+// The application's rising icons, and what its markers read once in its life.
 class ActionMarkerList : public NodeListOf<ActionMarker> {
 public:
     // Advances every marker by one frame, in list order; a marker that ends is deleted and the
@@ -64,4 +68,16 @@ public:
     void RemoveMarkersOn(const DisplayedObject* host);
     // Removes (deletes) every marker of this agent.
     void RemoveMarkersOf(const HostedAgent* agent);
+
+    // ACTION_TIMEOUT (seconds a marker lives), read at the first call; ACTION_SPEED_COEF (rise
+    // per elapsed frame, world units), read at the first call. A missing key ends the program.
+    double GetTimeout() { return timeout_.Get(); }
+    double GetSpeed() { return speed_.Get(); }
+    // The icons of the action codes, all loaded at the first look-up.
+    ActionIcons& GetIcons() { return icons_; }
+
+private:
+    ConfigNumber timeout_{"ACTION_TIMEOUT"};
+    ConfigNumber speed_{"ACTION_SPEED_COEF"};
+    ActionIcons icons_;
 };

@@ -2,6 +2,7 @@
 
 #include "protocol/com_analyzer.h"
 #include "protocol/displayed_object.h"
+#include "protocol/palette.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ template <class T> void Append(NodeListOf<T>& list, std::unique_ptr<Message> mes
 
 } // namespace
 
-ObjectMessageState::ObjectMessageState(DisplayedObject* object) {
+ObjectMessageState::ObjectMessageState(DisplayedObject* object)
+    : frameColour_(GetPaletteColor(PaletteColor::White)) {
     SetObject(object);
 }
 

@@ -25,6 +25,9 @@ public:
     // has placed it.
     void SetObject(DisplayedObject* object);
     DisplayedObject* GetObject() const { return object_; }
+    // The frame colour that new agents and batch windows of the object take: the palette's white
+    // at first, then that of the last SETINFO_FRAME applied.
+    int GetFrameColour() const { return frameColour_; }
 
     // Files a routed message by its kind and owns it from now on. A newer message of a slot
     // kind replaces the pending one, which the analyser counts as dropped (except frame colours);
@@ -40,6 +43,7 @@ public:
 private:
     bool firstPlacement_ = false;
     DisplayedObject* object_ = nullptr;
+    int frameColour_;
 
     std::unique_ptr<SetPos2DMessage> setPos2D_;
     std::unique_ptr<SetPos3DMessage> setPos3D_;

@@ -13,9 +13,12 @@
 #include <vector>
 
 class ConnectionMessage;
+class CreateMessage;
 class DisplayedObject;
+class KillMessage;
 class MessageRecorder;
 class ObjectMessageState;
+class ProgramSteps;
 class VisibilityMatrix;
 class VisibilityMessage;
 
@@ -61,9 +64,15 @@ public:
     void DispatchDeferred();
 
     // Applies the pending table messages and every object state, under the lock. Each program
-    // makes its own kind of displayed object and defines this itself.
+    // makes its own kind of displayed object and defines this itself, calling ProcessWith.
     void ProcessMessages();
     void Process() override { ProcessMessages(); }
+    // The per-frame processing that both programs share, with the program's own steps (null: no
+    // objects are made and no batch window opens at a map point). Under the lock, on the main
+    // thread: the pending table messages in order of arrival, those that a reset lets in handled
+    // in the same walk, then deleted; then the state of every id up to the highest in use
+    // applies its messages (ObjectMessageState::Apply). Nothing here takes the lock twice.
+    void ProcessWith(ProgramSteps* steps);
 
     TableMutex& GetMutex() { return mutex_; }
     bool IsResetPending() const { return resetPending_; }
@@ -97,6 +106,23 @@ public:
 
     // Steps of both programs' processing of the table messages; the caller holds the lock.
     //
+    // Clears the world: every line, colour and visibility as at construction (all pairs
+    // visible), every object released, every object state dropped with its messages (also those
+    // made for ids above the highest in use, so that no message of the old world reaches an
+    // object of the new one), no id in use; then the held frames are dispatched in order of
+    // arrival (their table messages join the pending ones) and the application rebuilds its
+    // menus. The relay graph and the batch windows at map points stay.
+    void ApplyReset();
+    // For an id at or above the capacity: the line "Object ID is too big!" and nothing else.
+    // Otherwise the id is in use from now on (whatever the type), and when the program's steps
+    // make an object it takes the id: an old object there is released after the new one is made,
+    // with its state, lines and visibility; the id's state, or a new one, binds the new object
+    // (which hides it until its first position).
+    void ApplyCreate(const CreateMessage& message, ProgramSteps* steps);
+    // Nothing for an id above the highest in use. Otherwise the id's object is released, its
+    // state dropped with its messages and its lines and visibility cleared; when it was the
+    // highest id, the highest in use becomes the largest id below it with an object (or none).
+    void ApplyKill(const KillMessage& message);
     // Lights the communication line of two ids that both have an object, for the current frame
     // rate × CONNECTION_TIMEOUT frames (read at the first such message, then kept; held in 0 to
     // INT_MAX): the plain line for colour code 2 or a code outside 1 to 10, else the coloured line
@@ -138,6 +164,10 @@ private:
     void RouteAgentRemoval(std::unique_ptr<Message> message);
     // To the state of the id, made on demand; deleted when the id is outside the table.
     void RouteToState(int id, std::unique_ptr<Message> message);
+    // The id's object out of its entry and released; nothing when the entry is empty.
+    void ReleaseObjectOf(int id);
+    // Every entry of the id's row and column to 0 in the four matrices.
+    void ClearPairsOf(int id);
 
     TableMutex mutex_;
     // The application's recorder, asked for at the first frame.
@@ -153,9 +183,11 @@ private:
     Matrix<std::int32_t> colouredTimers_;
     Matrix<std::int32_t> colours_;
     Matrix<std::uint8_t> visibility_;
-    // Rows of the timer matrices below which a timer may run, so that clearing them touches only
-    // what was written: at N = 65,536 the two matrices span 32 GiB of untouched zero pages.
+    // Rows of the timer matrices below which a timer may run, and of the colour matrix below
+    // which a colour may stand, so that clearing them touches only what was written: at
+    // N = 65,536 the three matrices span 48 GiB of untouched zero pages.
     int timerRows_ = 0;
+    int colourRows_ = 0;
     ConfigNumber connectionTimeout_{"CONNECTION_TIMEOUT"};
     std::unique_ptr<VisibilityMatrix> relayGraph_;
     bool resetPending_ = false;

@@ -39,6 +39,7 @@ void ObjectTable::ApplyConnection(const ConnectionMessage& message) {
     } else {
         colouredTimers_[index] = frames;
         colours_[index] = ColorFromCode(code, GetPaletteColor(PaletteColor::Green));
+        colourRows_ = std::max(colourRows_, std::max(a, b) + 1);
     }
 }
 

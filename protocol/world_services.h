@@ -30,6 +30,9 @@ public:
     // Whether the relay objects are marked on the screen, so that each visibility message chooses
     // them anew.
     virtual bool IsRelayDotsShown() const = 0;
+    // Called as a reset is applied: closes the popup menu and has the program make its menus
+    // anew (the 2D program has none).
+    virtual void RebuildMenus() = 0;
     // Told by ForgetObject as an object is released, before it is deleted: the application
     // drops every pointer it keeps to the object.
     virtual void ObjectReleased(const DisplayedObject* object) = 0;

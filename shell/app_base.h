@@ -123,6 +123,8 @@ public:
     MessageRecorder* GetRecorder() override { return recorder_.get(); }
     // Relay dots are off here; a program that can show them overrides this with its toggle.
     bool IsRelayDotsShown() const override { return false; }
+    // ClosePopupMenu, then the program's CreateMenus hook.
+    void RebuildMenus() override;
     // Nothing here keeps a displayed object; a program that does drops it here.
     void ObjectReleased(const DisplayedObject*) override {}
     // Whether the communication analyser's panel is drawn over the overlay (off at start).

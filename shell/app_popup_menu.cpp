@@ -14,3 +14,8 @@ void AppBase::ClosePopupMenu() {
         popupMenu_ = nullptr;
     }
 }
+
+void AppBase::RebuildMenus() {
+    ClosePopupMenu();
+    CreateMenus();
+}

@@ -57,6 +57,35 @@ TEST_F(ActionMarkerTest, LivesFpsTimesTimeoutTicksAndIsDrawnOneFrameLess) {
     EXPECT_EQ(drawn, 49);
 }
 
+// The two keys are the application's: read at its first marker and first update, kept while it
+// lives, and read anew by the next application.
+TEST_F(ActionMarkerTest, EachWorldReadsItsTimeoutAndRiseOnceAtTheirFirstUse) {
+    const auto life = [this] {
+        Mark();
+        int frames = 0;
+        while (MarkerCount() > 0 && frames < 1000) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    };
+    EXPECT_EQ(life(), 50);
+    EXPECT_FLOAT_EQ(host_->askedRise, 49 * 50 / 2 * 0.1f);
+    UseConfig("MAX_OBJECT_COUNT=8\nACTION_TIMEOUT=1\nACTION_SPEED_COEF=1\n");
+    EXPECT_EQ(life(), 50) << "kept by this world";
+
+    WorldStandIn next;
+    StandInObject* host = next.MakeObject("Car_2", 2);
+    new ActionMarker(large_.get(), small_.get(), host, nullptr);
+    next.markers.TickAll();
+    next.markers.Head()->Update();
+    EXPECT_FLOAT_EQ(host->askedRise, 1.0f) << "read anew by the next world";
+    int frames = 1;
+    for (; next.markers.Count() > 0 && frames < 1000; ++frames)
+        next.markers.TickAll();
+    EXPECT_EQ(frames, 25);
+}
+
 TEST_F(ActionMarkerTest, FrameCountsOutsideTheIntRangeAreHeldInIt) {
     // 0 and negative rates end the marker at its first tick, before it is ever drawn.
     for (int fps : {0, -25, INT_MIN}) {

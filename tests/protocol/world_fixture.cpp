@@ -44,7 +44,7 @@ void DropConfig() {
 }
 
 void WorldTest::SetUp() {
-    // The marker keys are read once per process, so every test sees the same values.
+    // The marker keys, read by each world at its first marker and first update.
     UseConfig("MAX_OBJECT_COUNT=" + std::to_string(kCapacity) +
               "\nACTION_TIMEOUT=2\nACTION_SPEED_COEF=0.1\n");
     g_logFile = std::tmpfile();

@@ -55,6 +55,7 @@ public:
     MessageRecorder* GetRecorder() override { return recorder; }
     int GetFPS() const override { return fps; }
     bool IsRelayDotsShown() const override { return relayDots; }
+    void RebuildMenus() override { ++menuRebuilds; }
     // Writes the object's name down in releasedObjects.
     void ObjectReleased(const DisplayedObject* object) override;
 
@@ -69,6 +70,7 @@ public:
     MessageRecorder* recorder = nullptr;
     int fps = 25;
     bool relayDots = false;
+    int menuRebuilds = 0;
     std::vector<std::string> releasedObjects;
 };
 

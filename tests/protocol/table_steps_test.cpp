@@ -1,0 +1,191 @@
+// The table messages as both programs apply them, with the program's own steps played by a
+// stand-in: the reset that clears the world before it lets the held frames in, the creation and
+// the killing of an object with what they clear of its pairs.
+#include "tests/protocol/world_fixture.h"
+
+#include "protocol/palette.h"
+#include "protocol/program_steps.h"
+#include "protocol/table_messages.h"
+#include "protocol/text_messages.h"
+#include "protocol/visibility_matrix.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Makes a stand-in object for a CREATE of type "CAR" and writes down the batch texts at map
+// points.
+class StandInSteps : public ProgramSteps {
+public:
+    explicit StandInSteps(WorldStandIn& world) : world_(world) {}
+
+    DisplayedObject* MakeObject(const CreateMessage& message) override {
+        if (message.type != "CAR")
+            return nullptr;
+        return world_.MakeObject(message.name, message.id);
+    }
+    void OpenFreeBatchWindow(SetBatchInfoMessage& message) override {
+        batchTexts.push_back(message.text);
+    }
+
+    std::vector<std::string> batchTexts;
+
+private:
+    WorldStandIn& world_;
+};
+
+Frame Create(int id, const std::string& name, const std::string& type = "CAR") {
+    return Writer(MessageType::CREATE).U16(id).Text(name).Text(type).Text("tex").U16(0).Finish();
+}
+
+Frame Connection(int type, int id1, int id2) {
+    return Writer(MessageType::CONNECTION).U8(type).U16(id1).U16(id2).Finish();
+}
+
+Frame Visibility(const std::vector<int>& ids) {
+    FrameWriter writer = Writer(MessageType::VISIBILITY);
+    for (int id : ids)
+        writer.U16(static_cast<std::uint16_t>(id));
+    return writer.Finish();
+}
+
+Frame SetPos(int id, int x) {
+    return Writer(MessageType::SETPOS_2D).U16(id).U16(x).U16(0).U8(0).Finish();
+}
+
+class TableStepsTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        CreatePalette([](int r, int g, int b) { return (r << 16) | (g << 8) | b; });
+        UseConfig("MAX_OBJECT_COUNT=8\nCONNECTION_TIMEOUT=1\n");
+        table_ = std::make_unique<ObjectTable>();
+    }
+    // One frame's processing with the stand-in steps: what the state probes wrote.
+    std::string Step() {
+        table_->ProcessWith(&steps_);
+        return TakeTranscript();
+    }
+    // Objects at ids 0 to 4, every pair of them lit by a plain and a coloured line and seeing
+    // each other.
+    void FiveConnectedObjects() {
+        for (int id = 0; id < 5; ++id)
+            Enqueue(Create(id, "Car_" + std::to_string(id)));
+        std::vector<int> ids;
+        for (int a = 0; a < 5; ++a)
+            for (int b = 0; b < a; ++b) {
+                Enqueue({Connection(2, a, b), Connection(1, a, b)});
+                ids.insert(ids.end(), {a, b});
+            }
+        Enqueue(Visibility(ids));
+        Step();
+    }
+    int Plain(int a, int b) const { return table_->GetConnectionTimers()[table_->PairIndex(a, b)]; }
+    int Coloured(int a, int b) const {
+        return table_->GetColouredTimers()[table_->PairIndex(a, b)];
+    }
+    int Colour(int a, int b) const {
+        return table_->GetConnectionColours()[table_->PairIndex(a, b)];
+    }
+    int Sees(int a, int b) const { return table_->GetVisibility()[table_->PairIndex(a, b)]; }
+    // Whether every entry of the four matrices that names the id is 0.
+    bool PairsCleared(int id) const {
+        for (int k = 0; k < kCapacity; ++k)
+            for (std::size_t index : {table_->PairIndex(id, k), table_->PairIndex(k, id)})
+                if (table_->GetConnectionTimers()[index] || table_->GetColouredTimers()[index] ||
+                    table_->GetConnectionColours()[index] || table_->GetVisibility()[index])
+                    return false;
+        return true;
+    }
+
+    StandInSteps steps_{world_};
+};
+
+TEST_F(TableStepsTest, AResetClearsTheWorldBeforeItLetsTheHeldFramesIn) {
+    FiveConnectedObjects();
+    // A position for an id that no CREATE has brought into use waits in a state of its own.
+    Enqueue(SetPos(7, 70));
+    const VisibilityMatrix* graph = table_->GetRelayGraph();
+    ASSERT_NE(graph, nullptr);
+
+    Enqueue({Writer(MessageType::RESET).Finish(), Create(1, "New_1"), SetPos(1, 10),
+             Writer(MessageType::SET_BATCH_INFO).U8(2).U16(100).U16(200).Text("At sea").Finish(),
+             Connection(1, 1, 0)});
+    // Only the held position reaches a state in this pass: the one for id 7 went with the reset.
+    const std::string applied = Step();
+    EXPECT_EQ(applied.substr(applied.find(": ") + 2), "SETPOS_2D(ID=1, X=10, Y=0, ANGLE=0);\n");
+
+    EXPECT_EQ(world_.releasedObjects,
+              (std::vector<std::string>{"Car_0", "Car_1", "Car_2", "Car_3", "Car_4"}));
+    EXPECT_EQ(world_.menuRebuilds, 1);
+    EXPECT_EQ(table_->GetUsedIdCount(), 2);
+    EXPECT_EQ(table_->GetObject(1)->GetName(), "New_1");
+    EXPECT_EQ(table_->GetObject(0), nullptr);
+    EXPECT_EQ(table_->GetState(7), nullptr) << "no old message reaches a new object";
+    EXPECT_EQ(steps_.batchTexts, std::vector<std::string>{"At sea"});
+    EXPECT_EQ(table_->GetRelayGraph(), graph) << "the relay graph stays";
+    for (int a = 0; a < kCapacity; ++a)
+        for (int b = 0; b < a; ++b) {
+            SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+            EXPECT_EQ(Sees(a, b), 1);
+            EXPECT_EQ(Plain(a, b), 0);
+            EXPECT_EQ(Coloured(a, b), 0);
+            EXPECT_EQ(Colour(a, b), 0);
+        }
+    EXPECT_FALSE(table_->IsResetPending());
+}
+
+TEST_F(TableStepsTest, KillAndCreateOverAnObjectClearItsPairsAndNoOthers) {
+    FiveConnectedObjects();
+    const int red = (255 << 16);
+    Enqueue(Writer(MessageType::KILL).U16(2).Finish());
+    Enqueue(Create(3, "Car_3b"));
+    Step();
+
+    EXPECT_EQ(world_.releasedObjects, (std::vector<std::string>{"Car_2", "Car_3"}));
+    EXPECT_EQ(table_->GetObject(2), nullptr);
+    EXPECT_EQ(table_->GetState(2), nullptr);
+    EXPECT_EQ(table_->GetObject(3)->GetName(), "Car_3b");
+    EXPECT_TRUE(PairsCleared(2));
+    EXPECT_TRUE(PairsCleared(3));
+    for (const auto& [a, b] : {std::pair{1, 0}, {4, 0}, {4, 1}}) {
+        EXPECT_EQ(Plain(a, b), 25);
+        EXPECT_EQ(Coloured(a, b), 25);
+        EXPECT_EQ(Colour(a, b), red);
+        EXPECT_EQ(Sees(a, b), 1);
+    }
+}
+
+struct HighestIdCase {
+    const char* what;
+    std::vector<Frame> frames;
+    int usedIds; // the highest id in use + 1 afterwards
+};
+
+TEST_F(TableStepsTest, TheHighestIdFollowsCreateAndKill) {
+    const HighestIdCase cases[] = {
+        {"a CREATE of another type raises it", {Create(0, "a"), Create(5, "x", "TRUCK")}, 6},
+        {"a KILL above it does nothing",
+         {Create(2, "a"), Writer(MessageType::KILL).U16(4).Finish()},
+         3},
+        {"the KILL of the highest falls to the largest id with an object",
+         {Create(0, "a"), Create(2, "b"), Create(5, "x", "TRUCK"),
+          Writer(MessageType::KILL).U16(5).Finish()},
+         3},
+        {"the KILL of the last object leaves none",
+         {Create(3, "a"), Writer(MessageType::KILL).U16(3).Finish()},
+         0},
+        {"an id at the capacity is refused", {Create(8, "far")}, 0},
+    };
+    for (const HighestIdCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Enqueue(Writer(MessageType::RESET).Finish());
+        Step();
+        Enqueue(c.frames);
+        Step();
+        EXPECT_EQ(table_->GetUsedIdCount(), c.usedIds);
+    }
+}
+
+} // namespace
