@@ -73,6 +73,7 @@ public:
 
     // The colour of the frame, the separators and the leader line.
     void SetFrameColour(int colour) { frameColour_ = colour; }
+    int GetFrameColour() const { return frameColour_; }
 
     // Remembers the form; with an owner, places the window's bottom edge centred on the owner's
     // window anchor. An anchor behind the camera hides the window where it stands; one in front

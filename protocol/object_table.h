@@ -107,11 +107,13 @@ public:
     // Steps of both programs' processing of the table messages; the caller holds the lock.
     //
     // Clears the world: every line, colour and visibility as at construction (all pairs
-    // visible), every object released, every object state dropped with its messages (also those
-    // made for ids above the highest in use, so that no message of the old world reaches an
-    // object of the new one), no id in use; then the held frames are dispatched in order of
-    // arrival (their table messages join the pending ones) and the application rebuilds its
-    // menus. The relay graph and the batch windows at map points stay.
+    // visible), every object released, no id in use, every object state dropped with its
+    // messages, also those of ids above the highest in use, so that no message of the old world
+    // reaches an object of the new one; then the held frames are dispatched in order of arrival
+    // (their table messages join the pending ones) and the application rebuilds its menus. A
+    // reset that was itself held, and comes in the same processing as the reset before it, drops
+    // only the states of the ids up to the highest in use: the states above that the held frames
+    // made stay. The relay graph and the batch windows at map points stay.
     void ApplyReset();
     // For an id at or above the capacity: the line "Object ID is too big!" and nothing else.
     // Otherwise the id is in use from now on (whatever the type), and when the program's steps
@@ -188,6 +190,9 @@ private:
     // N = 65,536 the three matrices span 48 GiB of untouched zero pages.
     int timerRows_ = 0;
     int colourRows_ = 0;
+    // A reset has let held frames in during this processing, which may have made states above
+    // the highest id in use.
+    bool heldFramesIn_ = false;
     ConfigNumber connectionTimeout_{"CONNECTION_TIMEOUT"};
     std::unique_ptr<VisibilityMatrix> relayGraph_;
     bool resetPending_ = false;

@@ -30,6 +30,7 @@ template <class T> void Zero(T& entry) {
 
 void ObjectTable::ProcessWith(ProgramSteps* steps) {
     std::lock_guard lock(mutex_);
+    heldFramesIn_ = false;
     // The successor is taken after each message: a reset appends the table messages it lets in.
     for (Message* message = pending_.Head(); message;
          message = NodeListOf<Message>::NextOf(message)) {
@@ -58,6 +59,7 @@ void ObjectTable::ProcessWith(ProgramSteps* steps) {
         }
     }
     pending_.Clear();
+    heldFramesIn_ = false;
     for (int id = 0; id <= highestId_; ++id)
         if (states_[id])
             states_[id]->Apply();
@@ -75,10 +77,12 @@ void ObjectTable::ApplyReset() {
         std::memset(visibility_.get(), 1, pairs);
     for (int id = 0; id <= highestId_; ++id)
         ReleaseObjectOf(id);
-    for (std::unique_ptr<ObjectMessageState>& state : states_)
-        state.reset();
+    const int dropped = heldFramesIn_ ? highestId_ + 1 : capacity_;
+    for (int id = 0; id < dropped; ++id)
+        states_[id].reset();
     highestId_ = -1;
     DispatchDeferred();
+    heldFramesIn_ = true;
     if (g_world)
         g_world->RebuildMenus();
 }

@@ -136,6 +136,24 @@ TEST_F(TableStepsTest, AResetClearsTheWorldBeforeItLetsTheHeldFramesIn) {
     EXPECT_FALSE(table_->IsResetPending());
 }
 
+// A reset among the held frames comes later in the same walk and clears the ids up to the highest
+// in use at that point, with the states that held messages behind it went to; the states above,
+// which the held frames made, stay.
+TEST_F(TableStepsTest, AResetAmongTheHeldFramesDropsOnlyTheStatesUpToTheHighestId) {
+    Enqueue({Writer(MessageType::RESET).Finish(), Create(1, "First"), SetPos(1, 10),
+             Writer(MessageType::RESET).Finish(), SetPos(1, 11), Create(2, "Second"), SetPos(2, 20),
+             SetPos(6, 60)});
+    const std::string applied = Step();
+
+    EXPECT_EQ(world_.releasedObjects, std::vector<std::string>{"First"});
+    EXPECT_EQ(world_.menuRebuilds, 2);
+    EXPECT_EQ(table_->GetObject(1), nullptr);
+    EXPECT_EQ(table_->GetObject(2)->GetName(), "Second");
+    EXPECT_EQ(applied.substr(applied.find(": ") + 2), "SETPOS_2D(ID=2, X=20, Y=0, ANGLE=0);\n");
+    ASSERT_NE(table_->GetState(6), nullptr);
+    EXPECT_EQ(ApplyProbe(*table_->GetState(6), 6), "6: SETPOS_2D(ID=6, X=60, Y=0, ANGLE=0);\n");
+}
+
 TEST_F(TableStepsTest, KillAndCreateOverAnObjectClearItsPairsAndNoOthers) {
     FiveConnectedObjects();
     const int red = (255 << 16);

@@ -5,6 +5,7 @@
 #include "overlay/popup_menu.h"
 #include "shell/app_base.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,16 @@ public:
     std::vector<const OverlayWindow*> forgottenWindows;
     bool resourcesLoad = true;
     std::function<void(TestApp&)> overlay;
+    // The relay dots as a program's toggle shows them.
+    bool relayDots = false;
+    // Every frame sent to the peer, whether or not one is connected.
+    std::vector<std::vector<std::uint8_t>> sentFrames;
+
+    bool IsRelayDotsShown() const override { return relayDots; }
+    void SendToPeer(const std::vector<std::uint8_t>& frame) override {
+        sentFrames.push_back(frame);
+        AppBase::SendToPeer(frame);
+    }
 
     void ObjectReleased(const DisplayedObject* object) override {
         released.push_back(object->GetName());

@@ -1,0 +1,279 @@
+// The table messages of the 3D program on the generated data set: objects made, replaced and
+// killed by id, the reset with the frames held behind it, communication lines, visibility and
+// relays, and batch windows at map points.
+#include "base/app_config.h"
+#include "base/globals.h"
+#include "overlay/agents_window.h"
+#include "overlay/batch_info_window.h"
+#include "overlay/popup_menu.h"
+#include "overlay/window_ref.h"
+#include "protocol/action_marker.h"
+#include "protocol/hosted_agent.h"
+#include "protocol/palette.h"
+#include "protocol/visibility_matrix.h"
+#include "tests/scene3d/table_fixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The generated configuration: 25 frames per second, lines of 1 second, capacity 1000.
+constexpr int kLineFrames = 25;
+constexpr int kCapacity = 1000;
+
+class TableProcessingTest : public TableFixture {
+protected:
+    // The world as a line: the ids in use, each object by id with its name, "(hidden)" while
+    // hidden, "+A" with an agents window and "+B" with a batch window, then the objects released
+    // since the last look.
+    std::string World() {
+        std::string line = "used " + std::to_string(Table().GetUsedIdCount());
+        for (int id = 0; id < Table().GetUsedIdCount(); ++id) {
+            const LODMesh* object = Object(id);
+            if (!object)
+                continue;
+            line += " " + std::to_string(id) + ":" + object->GetName();
+            line += object->IsVisible() ? "" : "(hidden)";
+            line += object->GetAgentsWindow() ? "+A" : "";
+            line += object->GetBatchWindow() ? "+B" : "";
+        }
+        if (!app_->released.empty())
+            line += " released";
+        for (const std::string& name : app_->released)
+            line += " " + name;
+        app_->released.clear();
+        return line;
+    }
+    // A fresh world: everything released, nothing in use.
+    void Clear() {
+        Enqueue(Reset());
+        Step();
+        app_->released.clear();
+    }
+    int Plain(int a, int b) { return Table().GetConnectionTimers()[Table().PairIndex(a, b)]; }
+    int Coloured(int a, int b) { return Table().GetColouredTimers()[Table().PairIndex(a, b)]; }
+    int Colour(int a, int b) { return Table().GetConnectionColours()[Table().PairIndex(a, b)]; }
+    int Sees(int a, int b) { return Table().GetVisibility()[Table().PairIndex(a, b)]; }
+    int Count(WindowListKind list) { return app_->WindowList(list).Count(); }
+};
+
+struct TableCase {
+    const char* what;
+    // Each batch of frames is enqueued, then one frame of the world runs.
+    std::vector<std::vector<Frame>> frames;
+    std::string world;
+};
+
+TEST_F(TableProcessingTest, ObjectsComeAndGoByTheirIds) {
+    const int land = 20000; // of 65536: on the island
+    const TableCase cases[] = {
+        {"a CREATE of another type makes nothing but raises the highest id",
+         {{Create(0, "a"), Create(2, "Truck", "TRUCK")}},
+         "used 3 0:a(hidden)"},
+        {"messages for an id before its CREATE take effect in the same pass",
+         {{SetPos(1, land, land), SetInfo(1, "hello"), Create(1, "b")}},
+         "used 2 1:b+A"},
+        {"a second CREATE releases the old object and drops the messages it had pending",
+         {{Create(1, "Old"), SetPos(1, land, land)}, {SetInfo(1, "lost"), Create(1, "New")}},
+         "used 2 1:New(hidden) released Old"},
+        {"the KILL of the highest id falls back to the largest id with an object",
+         {{Create(0, "a"), Create(2, "b"), Create(5, "x", "TRUCK")}, {Kill(5)}},
+         "used 3 0:a(hidden) 2:b(hidden)"},
+        {"a KILL while no id is in use does nothing", {{Kill(0)}}, "used 0"},
+        {"a KILL above the highest id does nothing",
+         {{Create(1, "a")}, {Kill(3)}},
+         "used 2 1:a(hidden)"},
+        {"an id at the capacity is refused", {{Create(kCapacity, "far")}}, "used 0"},
+        {"a town, a car and a bandit car",
+         {{Create(0, "Jakarta", "CITY", "TEXTURE_CITY_BAZE"),
+           Create(1, "Bandit", "BANDIT_CAR", "TEXTURE_CAR2_SKELET_TEXTURE02"),
+           Create(7, "Car", "CAR", "TEXTURE_CAR_KABINA_TEXTURE02")}},
+         "used 8 0:Jakarta(hidden) 1:Bandit(hidden) 7:Car(hidden)"},
+        {"the objects that held CREATEs make exist, with their held messages, in the same pass",
+         {{Create(0, "gone")},
+          {Reset(), Create(3, "Held"), SetPos(3, land, land), SetInfo(3, "hi")}},
+         "used 4 3:Held+A released gone"},
+        {"a RESET among the held frames clears what came before it in the same pass",
+         {{Reset(), Create(1, "First"), SetInfo(1, "x"), Reset(), SetInfo(1, "lost"),
+           Create(2, "Second"), SetPos(2, land, land), SetInfo(2, "kept")}},
+         "used 3 2:Second+A released First"},
+        {"a RESET drops the state of an id above the highest in use",
+         {{Create(0, "a"), SetInfo(5, "old world")}, {Reset()}, {Create(5, "b")}},
+         "used 6 5:b(hidden) released a"},
+    };
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        for (const std::vector<Frame>& batch : c.frames) {
+            Enqueue(batch);
+            Step();
+        }
+        EXPECT_EQ(World(), c.world);
+    }
+}
+
+TEST_F(TableProcessingTest, KillingAnObjectTakesItsWindowsAgentsAndIconsAlong) {
+    Enqueue({Create(4, "Car"), SetPos(4, 20000, 20000), SetInfo(4, "Load"), BatchAt(4, "Batch"),
+             AgentInfo("Driver", 1, 4), AgentInfo("Trader", 3, 4), Action("Driver", 4, 1),
+             Writer(MessageType::SETCHART)
+                 .U16(4)
+                 .Text("Stock")
+                 .U8(1)
+                 .U8(1)
+                 .Text("rice")
+                 .U8(2)
+                 .U8(7)
+                 .Finish()});
+    Step();
+    LODMesh* car = Object(4);
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(car->GetAgentsWindow(), nullptr);
+    ASSERT_EQ(car->GetAgentCount(), 2);
+    ASSERT_EQ(app_->GetActionMarkers().Count(), 1);
+    const std::vector<const OverlayWindow*> windows = {
+        car->GetAgentsWindow(), car->GetBatchWindow(), car->FindChart("Stock")};
+
+    Enqueue(Kill(4));
+    Step();
+    EXPECT_EQ(World(), "used 0 released Car");
+    EXPECT_EQ(app_->GetObjects().Count(), 0);
+    EXPECT_EQ(app_->GetHostedAgents().Count(), 0);
+    EXPECT_EQ(app_->GetActionMarkers().Count(), 0);
+    for (WindowListKind list :
+         {WindowListKind::VehicleAgents, WindowListKind::Batches, WindowListKind::Charts})
+        EXPECT_EQ(Count(list), 0);
+    for (const OverlayWindow* window : windows)
+        EXPECT_EQ(std::count(app_->forgottenWindows.begin(), app_->forgottenWindows.end(), window),
+                  1);
+}
+
+// The new object is made before the old one goes: the old one's release takes that very object
+// and its very windows out of the lists, not the new one of the same name.
+TEST_F(TableProcessingTest, ACreateOverAnObjectOfTheSameNameReplacesThatVeryObject) {
+    Enqueue({Create(2, "Car"), SetPos(2, 20000, 20000), SetInfo(2, "old")});
+    Step();
+    const LODMesh* old = Object(2);
+    Enqueue(Create(2, "Car"));
+    Step();
+    Enqueue({SetPos(2, 21000, 21000), SetInfo(2, "new")});
+    Step();
+
+    const LODMesh* replaced = Object(2);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_NE(replaced, old);
+    EXPECT_EQ(app_->released, std::vector<std::string>{"Car"});
+    EXPECT_EQ(ObjectNames(), std::vector<std::string>{"Car"});
+    EXPECT_TRUE(Listed(replaced));
+    EXPECT_TRUE(replaced->IsVisible());
+    ASSERT_EQ(Count(WindowListKind::VehicleAgents), 1);
+    EXPECT_EQ(app_->GetVehicleAgentsWindows().Head()->GetWindow(), replaced->GetAgentsWindow());
+}
+
+TEST_F(TableProcessingTest, LinesAndVisibilityOfPairsAsTheMessagesSetThem) {
+    for (int id = 0; id < 5; ++id)
+        Enqueue(Create(id, "Car" + std::to_string(id)));
+    Step();
+    const int red = GetPaletteColor(PaletteColor::Red);
+    Enqueue({Connection(2, 1, 0), Connection(1, 2, 1), Connection(0, 3, 0), Connection(11, 4, 0),
+             Connection(2, 3, 3), Connection(1, 9, 0)});
+    Step();
+    EXPECT_EQ(Plain(1, 0), kLineFrames);
+    EXPECT_EQ(Coloured(2, 1), kLineFrames);
+    EXPECT_EQ(Colour(2, 1), red);
+    EXPECT_EQ(Plain(3, 0), kLineFrames) << "code 0";
+    EXPECT_EQ(Plain(4, 0), kLineFrames) << "code 11";
+    EXPECT_EQ(Plain(3, 3), kLineFrames) << "an object with itself: the diagonal";
+    EXPECT_EQ(Coloured(9, 0), 0) << "no object at 9";
+
+    // Five ids make two pairs; a pair with an id above the highest in use sets its byte, and the
+    // relay graph leaves it out.
+    Enqueue(Visibility({1, 0, 3, 2, 4}));
+    Enqueue(Visibility({1, 0, 3, 2, 4, 7}));
+    Step();
+    EXPECT_EQ(Sees(1, 0), 1);
+    EXPECT_EQ(Sees(3, 2), 1);
+    EXPECT_EQ(Sees(4, 7), 1);
+    EXPECT_EQ(Sees(4, 0), 0);
+    EXPECT_EQ(Table().GetRelayGraph()->GetSize(), 5);
+
+    // The KILL of the highest id clears its pairs; the lines of the others go on decaying.
+    Enqueue(Kill(4));
+    Step();
+    EXPECT_EQ(Plain(4, 0), 0);
+    EXPECT_EQ(Sees(4, 7), 0);
+    Table().DecayConnections();
+    EXPECT_EQ(Plain(1, 0), kLineFrames - 1);
+    EXPECT_EQ(Coloured(2, 1), kLineFrames - 1);
+    EXPECT_EQ(Plain(3, 3), kLineFrames) << "the diagonal is never counted down";
+
+    // A RESET clears lines, colours and visibility.
+    Enqueue(Reset());
+    Step();
+    EXPECT_EQ(Plain(1, 0), 0);
+    EXPECT_EQ(Coloured(2, 1), 0);
+    EXPECT_EQ(Colour(2, 1), 0);
+    EXPECT_EQ(Sees(4, 0), 1);
+}
+
+TEST_F(TableProcessingTest, RelaysFollowVisibilityWhileShownAndTheLastGraphOutlivesAReset) {
+    for (int id = 0; id < 3; ++id)
+        Enqueue(Create(id, "Car" + std::to_string(id)));
+    Step();
+    app_->relayDots = true;
+    Table().ComputeRelays();
+    EXPECT_FALSE(Object(1)->GetRelayFlag()) << "no graph before the first VISIBILITY";
+
+    Enqueue(Visibility({0, 1, 1, 2}));
+    Step();
+    EXPECT_FALSE(Object(0)->GetRelayFlag());
+    EXPECT_TRUE(Object(1)->GetRelayFlag());
+    EXPECT_FALSE(Object(2)->GetRelayFlag());
+
+    Enqueue({Reset(), Create(0, "a"), Create(1, "b"), Create(2, "c")});
+    Step();
+    EXPECT_FALSE(Object(1)->GetRelayFlag());
+    Table().ComputeRelays();
+    EXPECT_TRUE(Object(1)->GetRelayFlag()) << "chosen by the last graph";
+}
+
+TEST_F(TableProcessingTest, AResetClosesThePopupMenuAndHasTheMenusMadeAnew) {
+    app_->OpenPopupMenu(
+        app_->LoadFont("FONT_WINDOW_REGULAR", g_config->Get("FONT_WINDOW_REGULAR")));
+    app_->hooks.clear();
+    Enqueue(Reset());
+    Step();
+    EXPECT_EQ(app_->GetPopupMenu(), nullptr);
+    EXPECT_EQ(app_->hooks, std::vector<std::string>{"CreateMenus"});
+}
+
+TEST_F(TableProcessingTest, ABatchWindowAtAMapPointStandsOnTheTerrainAndOutlivesAReset) {
+    ASSERT_EQ(app_->FindFont("FONT_WINDOW_BOLD", false), nullptr);
+    Enqueue(BatchAtPoint(100, 200, ""));
+    Step();
+    EXPECT_NE(app_->FindFont("FONT_WINDOW_REGULAR", false), nullptr) << "loaded for an empty text";
+    EXPECT_NE(app_->FindFont("FONT_WINDOW_BOLD", false), nullptr);
+    EXPECT_EQ(Count(WindowListKind::Batches), 0);
+
+    Enqueue(BatchAtPoint(32768, 16384, "Rice<n><b>40 t"));
+    Step();
+    ASSERT_EQ(Count(WindowListKind::Batches), 1);
+    auto* window = static_cast<BatchInfoWindow*>(app_->GetBatchWindows().Head()->GetWindow());
+    EXPECT_EQ(window->GetOwner(), nullptr);
+    EXPECT_EQ(window->GetName(), "");
+    // Both axes in parts of the terrain's depth (800).
+    const double depth = app_->GetTerrainSize().z;
+    EXPECT_EQ(depth, 800);
+    EXPECT_EQ(window->GetWorldPosition(),
+              glm::vec3(400, static_cast<float>(app_->TerrainHeightClamped(400, 200)), 200));
+    ASSERT_EQ(window->GetLineCount(), 2);
+    EXPECT_EQ(window->GetLine(1)->GetText(), "40 t");
+    EXPECT_EQ(window->GetLine(1)->GetFont(), app_->FindFont("FONT_WINDOW_BOLD", true));
+
+    Enqueue(Reset());
+    Step();
+    EXPECT_EQ(Count(WindowListKind::Batches), 1);
+}
+
+} // namespace
