@@ -134,13 +134,14 @@ void TableFixture::Enqueue(const std::vector<Frame>& frames) {
         Table().Enqueue(frame.data(), frame.size());
 }
 
-void TableFixture::Step() {
-    PumpReplay(*app_->GetRecorder(), Table());
+int TableFixture::Step() {
+    const int replayed = PumpReplay(*app_->GetRecorder(), Table());
     Table().ProcessMessages();
     const engine::Vec3 camera = app_->GetFollowCamera()->GetCameraPosition();
     for (WindowedObject* o = app_->GetObjects().Head(); o; o = WindowedObjectList::NextOf(o))
         o->UpdateLOD(camera);
     app_->GetActionMarkers().TickAll();
+    return replayed;
 }
 
 LODMesh* TableFixture::Object(int id) {

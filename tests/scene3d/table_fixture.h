@@ -46,8 +46,9 @@ protected:
     void Enqueue(const std::vector<Frame>& frames);
     void Enqueue(const Frame& frame) { Enqueue(std::vector<Frame>{frame}); }
     // One frame of the world: due replayed records enqueued, the table's processing, every
-    // object's level of detail from the camera, every action marker one frame older.
-    void Step();
+    // object's level of detail from the camera, every action marker one frame older. Returns how
+    // many replayed records it enqueued.
+    int Step();
     ObjectTable& Table() { return app_->GetObjectTable(); }
     // The object of the id, or null.
     LODMesh* Object(int id);
