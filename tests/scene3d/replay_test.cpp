@@ -28,6 +28,10 @@ struct ReplayCase {
     int minObjects;                    // objects seen at once at some frame, at least
 };
 
+void PrintTo(const ReplayCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ReplayTest : public TableFixture, public ::testing::WithParamInterface<ReplayCase> {
 protected:
     void TearDown() override {

@@ -86,6 +86,11 @@ protected:
         ASSERT_NE(town_->GetAgentsWindow(), nullptr);
     }
     AgentsWindow& Agents() { return *town_->GetAgentsWindow(); }
+    // Whether the window has been deleted (a new one may take its place in memory).
+    bool Deleted(const OverlayWindow* window) const {
+        return std::find(app_->forgottenWindows.begin(), app_->forgottenWindows.end(), window) !=
+               app_->forgottenWindows.end();
+    }
     // The selections sent since the last look, as "TYPE name".
     std::vector<std::string> Sent() {
         std::vector<std::string> sent;
@@ -135,6 +140,7 @@ TEST_F(WindowMessagesTest, InfoTextsFillTheAgentsWindowInTheFrameColourOfTheirTi
     Step();
     // Refilled in place; the frame colour of the same frame comes after the text.
     EXPECT_EQ(&Agents(), first);
+    EXPECT_FALSE(Deleted(first));
     ASSERT_EQ(Agents().GetInfoLineCount(), 2);
     EXPECT_EQ(Agents().GetInfoLine(1)->GetText(), "fast");
     EXPECT_EQ(Agents().GetFrameColour(), GetPaletteColor(PaletteColor::Red));
@@ -172,6 +178,7 @@ TEST_F(WindowMessagesTest, AChartOfAKnownNameIsRefilledInPlace) {
     Enqueue({Chart(1, "Stock", {{"rice", 2}}), Chart(1, "Debts", {{"bank", 4}})});
     Step();
     EXPECT_EQ(town_->FindChart("Stock"), chart);
+    EXPECT_FALSE(Deleted(chart));
     EXPECT_EQ(chart->GetRowCount(), 1);
     EXPECT_EQ(town_->GetChartCount(), 2);
     EXPECT_EQ(app_->GetChartWindows().Count(), 2);
@@ -217,6 +224,7 @@ TEST_F(WindowMessagesTest, TheRelationWindowOfTheSelectedAgentShowsLevelsFromRed
     Enqueue(Relations(1, "HumRed", {{"x", {}}}));
     Step();
     EXPECT_EQ(Agents().GetChild(), relations);
+    EXPECT_FALSE(Deleted(relations));
 }
 
 TEST_F(WindowMessagesTest, TheRequestListIsRebuiltWithItsSelectedLineAndItsMessagesSent) {
@@ -280,6 +288,7 @@ TEST_F(WindowMessagesTest, TheBatchWindowOfAnObjectFollowsItsTexts) {
     Enqueue(BatchAt(1, "Salt"));
     Step();
     EXPECT_EQ(town_->GetBatchWindow(), batch) << "emptied and filled in place";
+    EXPECT_FALSE(Deleted(batch));
     EXPECT_EQ(batch->GetLineCount(), 1);
     Enqueue(BatchAt(1, ""));
     Step();

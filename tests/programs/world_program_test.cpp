@@ -1,0 +1,138 @@
+// The 3D test application on the generated data set with its network on, fed by simpeer through
+// discovery: whole scenarios run to their end and are logged exactly as sent, a texture that the
+// program has not loaded ends it promptly even while frames keep coming, and charts and relation
+// lists end as their messages make them.
+
+#include "tests/programs/program_runner.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class WorldProgramTest : public ProgramTest {
+protected:
+    // The working folder holds the generated data set (linked, so nothing is written into it)
+    // and its configuration, with a log file and a scenario name of its own.
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const std::filesystem::path data = TAVRIL_DATA_DIR;
+        for (const auto& entry : std::filesystem::directory_iterator(data))
+            if (entry.path().filename() != "tavril3d.cfg")
+                std::filesystem::create_symlink(entry.path(), Dir() / entry.path().filename());
+        std::ifstream config(data / "tavril3d.cfg");
+        std::stringstream text;
+        text << "LOGFILE=run.log\nSCENARIO_NAME=world\nUSE_NETWORK=true\n" << config.rdbuf();
+        WriteFile("tavril3d.cfg", text.str());
+    }
+    // Runs the application while simpeer finds it and plays; the application is ended by
+    // SIGTERM, its orderly way out, after `seconds` unless it ends before. Returns simpeer's
+    // result.
+    RunResult Play(const std::vector<std::string>& simpeerArgs, int seconds) {
+        RunOptions options;
+        options.timeLimit = std::chrono::seconds(seconds);
+        const auto start = std::chrono::steady_clock::now();
+        auto viewer = std::async(std::launch::async, [&] {
+            RunResult r = Run("world_test_app", {"-video=null"}, options);
+            viewerSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            return r;
+        });
+        std::vector<std::string> args{"--name", "world", "--timeout", "10"};
+        args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
+        const RunResult peer = Run("simpeer", args);
+        viewerResult = viewer.get();
+        return peer;
+    }
+    // The line of the application's output that starts with the prefix, without its end.
+    std::string Line(const std::string& prefix) const {
+        std::istringstream lines(viewerResult.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(prefix, 0) == 0)
+                return line;
+        return "(no line " + prefix + ")";
+    }
+
+    RunResult viewerResult;
+    double viewerSeconds = 0;
+};
+
+TEST_F(WorldProgramTest, SmokeRunsToItsEndAndIsLoggedExactlyAsSent) {
+    const RunResult peer = Play({"--speed", "0", "--expect", "expected.log", "smoke"}, 8);
+    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out << viewerResult.err;
+    EXPECT_EQ(viewerResult.err, "");
+    ASSERT_FALSE(ReadFile("expected.log").empty());
+    EXPECT_EQ(ReadFile("run.log"), ReadFile("expected.log"));
+    EXPECT_NE(Line("World: "), "World: 0 objects, 0 charts listed") << viewerResult.out;
+}
+
+TEST_F(WorldProgramTest, ALivingWorldRunsToItsEndAndIsLoggedExactlyAsSent) {
+    const RunResult peer = Play({"--speed", "0", "--duration", "120", "--cars", "40", "--expect",
+                                 "expected.log", "logistics"},
+                                15);
+    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out << viewerResult.err;
+    EXPECT_EQ(viewerResult.err, "");
+    const std::string expected = ReadFile("expected.log");
+    ASSERT_GT(expected.size(), 10000u);
+    EXPECT_TRUE(ReadFile("run.log") == expected);
+    // 25 towns, 40 cars and 3 bandits still stand at the end.
+    EXPECT_EQ(Line("World: ").substr(0, 18), "World: 68 objects,") << viewerResult.out;
+}
+
+TEST_F(WorldProgramTest, ATextureNotLoadedEndsTheProgramPromptlyWhileFramesKeepComing) {
+    std::string script = "CREATE ID=1 NAME=\"Car01\" TYPE=\"CAR\" TEXTURE=\"NO_SUCH_TEXTURE\" "
+                         "RADIUS=0\n";
+    for (int i = 0; i < 400; ++i)
+        script += "SETPOS_2D ID=1 X=" + std::to_string(20000 + i) + " Y=20000 ANGLE=0\n";
+    WriteFile("script.txt", script);
+    const RunResult peer = Play({"--pace", "25", "script", "script.txt"}, 30);
+    EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out << viewerResult.err;
+    EXPECT_FALSE(viewerResult.timedOut);
+    EXPECT_LT(viewerSeconds, 5.0);
+    EXPECT_NE(viewerResult.out.find("\nError: Cannot find material \"NO_SUCH_TEXTURE_LOD1\"!\n\n"),
+              std::string::npos)
+        << viewerResult.out;
+    // simpeer sees the viewer go before its 10 s of frames are sent.
+    EXPECT_EQ(peer.exitCode, 3) << peer.out << peer.err;
+}
+
+TEST_F(WorldProgramTest, ChartsAndRelationsEndAsTheirMessagesMakeThem) {
+    WriteFile("script.txt",
+              "CREATE ID=1 NAME=\"Jakarta\" TYPE=\"CITY\" TEXTURE=\"TEXTURE_CITY_BAZE\" RADIUS=0\n"
+              "SETPOS_2D ID=1 X=20000 Y=20000 ANGLE=0\n"
+              "SETINFO ID=1 STRING=\"Jakarta\"\n"
+              "AGENT_INFO NAME=\"Trader\" TYPE=3 PARENT_ID=1\n"
+              "SETCHART ID=1 CHART_NAME=\"Stock\" BAR=\"rice\",1,100 BAR=\"salt\",2,50 "
+              "SQUARES=\"cargo\",\"a\",1,\"b\",2\n"
+              "SETCHART ID=1 CHART_NAME=\"Debts\" BAR=\"bank\",4,10\n"
+              "SETCHART ID=1 CHART_NAME=\"Stock\" BAR=\"corn\",5,255\n"
+              "SETCHART ID=1 CHART_NAME=\"Fresh\" BAR=\"corn\",5,255\n"
+              "REMOVECHART ID=1 CHART_NAME=\"Debts\"\n"
+              "RELATION_INFO_UPDATE CONT_ID=1 AGENT_NAME=\"Trader\" GROUP=\"towns\" "
+              "ITEM=\"low\",1,\"x\",0 ITEM=\"middle\",1,\"y\",63 ITEM=\"high\",1,\"z\",127\n");
+    // Frames far enough apart that the agent is selected before its relations come.
+    const RunResult peer = Play({"--pace", "150", "--wait", "1", "script", "script.txt"}, 6);
+    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    EXPECT_NE(peer.out.find("Viewer sent AGENT_SELECT(NAME=\"Trader\", ID=1)"), std::string::npos)
+        << peer.out;
+    EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out << viewerResult.err;
+    EXPECT_EQ(Line("World: "), "World: 1 objects, 2 charts listed");
+    // The refilled chart is the one chart of its one row: as large as a chart made with it alone,
+    // its bar at full length.
+    const std::string stock = Line("Chart Jakarta/Stock: ");
+    const std::string fresh = Line("Chart Jakarta/Fresh: ");
+    EXPECT_EQ(stock.substr(stock.find(':')), fresh.substr(fresh.find(':')));
+    EXPECT_NE(stock.find(": 1 rows, "), std::string::npos) << stock;
+    EXPECT_EQ(Line("Chart Jakarta/Debts"), "(no line Chart Jakarta/Debts)");
+    // Levels 0, 63 and 127: red, (255, 252, 0) by the formula, green.
+    EXPECT_EQ(Line("Relation Jakarta: "),
+              "Relation Jakarta: 1 columns; low #FF0000 middle #FFFC00 high #00FF00");
+}
+
+} // namespace
