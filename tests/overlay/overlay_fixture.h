@@ -34,8 +34,9 @@ protected:
         config_.reset();
     }
 
-    // A fresh stand-in application with these keys; no window may exist.
-    void Configure(const WindowKeys& keys) {
+    // A fresh stand-in application with these keys and the extra configuration lines; no window
+    // may exist.
+    void Configure(const WindowKeys& keys, const std::string& extra = "") {
         host_.reset();
         config_.reset();
         config_ = std::make_unique<ScopedConfig>(
@@ -47,7 +48,7 @@ protected:
             "\nWINDOWCHART2_BAR_LENGTH=" + std::to_string(keys.barLength) +
             "\nWINDOWCHART1_BAR_WIDTH=" + std::to_string(keys.columnWidth) +
             "\nWINDOWCHART1_BAR_HEIGHT=" + std::to_string(keys.columnHeight) +
-            "\nSPRITE_BATCH_ARROW=arrow.png\nACTION_TIMEOUT=2\nACTION_SPEED_COEF=0.1\n");
+            "\nSPRITE_BATCH_ARROW=arrow.png\nACTION_TIMEOUT=2\nACTION_SPEED_COEF=0.1\n" + extra);
         host_ = std::make_unique<OverlayStandIn>();
     }
     OverlayStandIn& Host() { return *host_; }

@@ -171,6 +171,23 @@ TEST_F(TableProcessingTest, ACreateOverAnObjectOfTheSameNameReplacesThatVeryObje
     EXPECT_EQ(app_->GetVehicleAgentsWindows().Head()->GetWindow(), replaced->GetAgentsWindow());
 }
 
+TEST_F(TableProcessingTest, NamesAndTexturesOfAnyLengthMakeTheirModels) {
+    const std::string name(3000, 'n');
+    const std::string texture(2100, 't');
+    for (int level = 1; level <= 4; ++level)
+        app_->LoadTexture(
+            texture + "_LOD" + std::to_string(level),
+            g_config->Get("TEXTURE_CAR1_KABINA_TEXTURE01_LOD" + std::to_string(level)));
+    Enqueue(Create(1, name, "CAR", texture));
+    Step();
+    ASSERT_NE(Object(1), nullptr);
+    // Compared whole, without printing them.
+    EXPECT_TRUE(Object(1)->GetName() == name);
+    const std::string level = "_LOD" + std::to_string(Object(1)->GetLevel() + 1);
+    EXPECT_TRUE(Object(1)->GetCurrentModel()->GetName() == name + level);
+    EXPECT_TRUE(MaterialOf(Object(1)->GetCurrentModel()) == texture + level);
+}
+
 TEST_F(TableProcessingTest, LinesAndVisibilityOfPairsAsTheMessagesSetThem) {
     for (int id = 0; id < 5; ++id)
         Enqueue(Create(id, "Car" + std::to_string(id)));
