@@ -113,6 +113,7 @@ public:
     int GetScreenWidth() const override { return screenWidth_; }
     int GetScreenHeight() const override { return screenHeight_; }
     void SetDraw3D(bool on) { draw3D_ = on; }
+    bool IsDraw3D() const { return draw3D_; }
     void SetDrawOverlay(bool on) { drawOverlay_ = on; }
 
     // The world state: the object table, every hosted agent, every rising action icon, and the

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "scene3d/app3d.h"
+
+#include <optional>
+#include <string>
+
+class ModelObject;
+
+// The application that the 3D program runs: the 3D application with an edit mode for placing
+// the displayed objects by hand. In edit mode a left click selects the object under the mouse,
+// A D W S move it over the terrain and [ ] turn it by a degree; leaving edit mode writes every
+// object's name, position and heading to editor.txt. Outside edit mode it is the 3D
+// application. Main thread only.
+class EditorApp : public App3D {
+public:
+    // Edit mode off, nothing selected.
+    explicit EditorApp(engine::Environment* registry);
+    ~EditorApp() override;
+
+    // E switches edit mode, printing "Edit Mode ON." or "Edit Mode OFF."; switching it on hides
+    // a shown menu, off writes editor.txt and drops the selection. With an object selected A D W
+    // S and [ ] move and turn its current model; every other key is the 3D application's.
+    void OnKey(int key) override;
+    // In edit mode a left click selects the displayed object under the mouse (printing "Editing
+    // LODMesh "name".") or clears the selection, and other buttons do nothing; outside edit mode
+    // the 3D application's.
+    void OnMouseDown(int x, int y, int button) override;
+    // A released object is no longer selected.
+    void ObjectReleased(const DisplayedObject* object) override;
+
+    // Writes every displayed object in list order as "\"name\"", the spaces by which the name is
+    // shorter than the longest, and ", x, z, heading" of its current model (%8.4f, %8.4f,
+    // %6.4f): into a new file beside the old one that then replaces it, or, where the folder
+    // takes no new file, into the old one. False, printing nothing, when any write or the close
+    // fails (the old file stays unless it was being written in place).
+    bool SaveLayout(const std::string& fileName);
+
+    bool IsEditMode() const { return editMode_; }
+    ModelObject* GetSelection() const { return selected_; }
+
+private:
+    // Moves or turns the selected object for the key; false for any other key.
+    bool EditSelection(int key);
+
+    bool editMode_ = false;
+    ModelObject* selected_ = nullptr;
+    // The move steps along x and z: the terrain's extents / 2048, taken at the first key with a
+    // selection.
+    std::optional<double> stepX_;
+    std::optional<double> stepZ_;
+};

@@ -1,0 +1,235 @@
+// The 3D application's overlay through a recording video driver: the map mode's picture and
+// logo, the help bar, the dots and range circles, the windows' distance filters, the hover stack's
+// timing, and the window under the mouse in map mode.
+#include "overlay/agents_window.h"
+#include "overlay/batch_info_window.h"
+#include "overlay/text_window.h"
+#include "protocol/hosted_agent.h"
+#include "protocol/palette.h"
+#include "scene3d/lod_mesh.h"
+#include "shell/follow_camera.h"
+#include "shell/model_node.h"
+#include "tests/scene3d/app3d_fixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Pixmap(const SpriteEntry& sprite, int x, int y) {
+    return "pixmap " + std::to_string(sprite.GetWidth()) + "x" +
+           std::to_string(sprite.GetHeight()) + " " + std::to_string(x) + " " + std::to_string(y);
+}
+
+class App3DOverlayTest : public App3DFixture {
+protected:
+    void SetUp() override {
+        App3DFixture::SetUp();
+        OpenRecording("FPS=1000");
+        // The camera stands still: a static camera without target.
+        LookFrom(engine::Vec3(200, 100, 400), engine::Vec3(200, 100, 500));
+    }
+    std::vector<std::string>& Calls() { return recorder_->canvas->calls; }
+    // The calls of one frame.
+    std::vector<std::string> DrawFrame() {
+        Calls().clear();
+        Frame();
+        return Calls();
+    }
+    int Count(const std::vector<std::string>& calls, const std::string& prefix) {
+        return static_cast<int>(std::count_if(
+            calls.begin(), calls.end(), [&](const auto& c) { return c.starts_with(prefix); }));
+    }
+    // A car whose current model stands exactly at the point.
+    LODMesh* CarAt(const std::string& name, const engine::Vec3& point) {
+        LODMesh* car = MakeCar(name, point.x, point.z);
+        car->GetCurrentModel()->SetPosition(point);
+        return car;
+    }
+    AgentsWindow* AgentsOf(LODMesh& object) {
+        const int white = GetPaletteColor(PaletteColor::White);
+        AgentsWindow* window =
+            object.CreateAgentsWindow(app_->FindFont("FONT_WINDOW_REGULAR", true), white,
+                                      GetPaletteColor(PaletteColor::Black), white);
+        object.AddAgent(new HostedAgent(object.GetName() + " agent", 2, &object));
+        return window;
+    }
+};
+
+TEST_F(App3DOverlayTest, MapModeShowsOnlyTheMapPictureAndTheLogo) {
+    Key('m');
+    const SpriteEntry& logo = *app_->GetLogo();
+    EXPECT_EQ(DrawFrame(),
+              (std::vector<std::string>{Pixmap(*app_->GetMapPicture(), 0, 0),
+                                        Pixmap(logo, 640 - 10 - logo.GetWidth(), 10)}));
+    EXPECT_EQ(app_->GetMapPicture()->GetWidth(), 640);
+}
+
+TEST_F(App3DOverlayTest, TheHelpBarIsDrawnBottomCentreAndTheLogoTopRightLast) {
+    const std::vector<std::string> calls = DrawFrame();
+    ASSERT_FALSE(calls.empty());
+    const SpriteEntry& logo = *app_->GetLogo();
+    EXPECT_EQ(calls.back(), Pixmap(logo, 640 - 10 - logo.GetWidth(), 10));
+    const TextWindow& bar = *app_->GetHelpWindow();
+    for (int i = 0; i < bar.GetLineCount(); ++i) {
+        const TextLine& line = *bar.GetLine(i);
+        const std::string write = "write " + std::to_string(bar.GetX() + line.GetX()) + " " +
+                                  std::to_string(bar.GetY() + line.GetY()) + " " +
+                                  std::to_string(line.GetColour()) + " ";
+        EXPECT_EQ(Count(calls, write), 1) << line.GetText();
+    }
+    // Green V, red F at start.
+    EXPECT_EQ(bar.GetLine(0)->GetColour(), app_->FindRGB(0, 255, 0));
+    EXPECT_EQ(bar.GetLine(4)->GetColour(), app_->FindRGB(255, 0, 0));
+    EXPECT_EQ(bar.GetY() + bar.GetHeight(true), 480 - 5);
+}
+
+TEST_F(App3DOverlayTest, DotsSitOnTheObjectsAndTheRelayDotFivePixelsFurther) {
+    LODMesh* flagged = CarAt("flagged", engine::Vec3(190, 100, 480));
+    flagged->AddAgent(new HostedAgent("driver", 1, flagged));
+    flagged->SetRelayFlag(true);
+    LODMesh* relay = CarAt("relay", engine::Vec3(215, 95, 520));
+    relay->SetRelayFlag(true);
+    // Just in front of the camera and off to the side: it projects beyond the range of an int.
+    LODMesh* near = CarAt("near", engine::Vec3(500, 100, 400.00003f));
+    near->AddAgent(new HostedAgent("near driver", 1, near));
+    near->SetRelayFlag(true);
+    ASSERT_TRUE(flagged->GetDot1Flag());
+    ASSERT_FALSE(relay->GetDot1Flag());
+
+    const SpriteEntry* dot1 = nullptr;
+    const auto dotsAt = [&](const engine::Vec3& point, int offset) {
+        float screen[2];
+        EXPECT_TRUE(app_->ProjectToScreen(point, screen));
+        return Pixmap(*dot1, static_cast<int>(screen[0] - dot1->GetWidth() / 2 + offset),
+                      static_cast<int>(screen[1] - dot1->GetHeight() / 2 + offset));
+    };
+    // S once: flag dots only.
+    Key('s');
+    std::vector<std::string> calls = DrawFrame();
+    dot1 = app_->FindSprite("SPRITE_DOT1", true);
+    ASSERT_EQ(app_->FindSprite("SPRITE_DOT2", true)->GetWidth(), dot1->GetWidth());
+    const std::string flagDot = dotsAt(flagged->GetCurrentModel()->GetPosition(), 0);
+    EXPECT_EQ(Count(calls, "pixmap 8x8"), 1);
+    EXPECT_EQ(Count(calls, flagDot), 1);
+    // S twice: both.
+    Key('s');
+    calls = DrawFrame();
+    EXPECT_EQ(Count(calls, "pixmap 8x8"), 3);
+    const auto flagAt = std::find(calls.begin(), calls.end(), flagDot);
+    ASSERT_NE(flagAt, calls.end());
+    EXPECT_EQ(*(flagAt + 1), dotsAt(flagged->GetCurrentModel()->GetPosition(), 5));
+    EXPECT_EQ(Count(calls, dotsAt(relay->GetCurrentModel()->GetPosition(), 5)), 1);
+    // S three times: relay dots only.
+    Key('s');
+    calls = DrawFrame();
+    EXPECT_EQ(Count(calls, "pixmap 8x8"), 2);
+    EXPECT_EQ(Count(calls, flagDot), 0);
+}
+
+TEST_F(App3DOverlayTest, RangeCirclesInTheirKindsColours) {
+    LODMesh* car = CarAt("car", engine::Vec3(200, 90, 480));
+    car->SetRadius(5);
+    LODMesh* town = MakeTown("town", 210, 470);
+    town->GetCurrentModel()->SetPosition(engine::Vec3(210, 90, 470));
+    town->SetRadius(10);
+    const std::string vehicles = " " + std::to_string(app_->FindRGB(150, 137, 98));
+    const std::string towns = " " + std::to_string(app_->FindRGB(120, 140, 192));
+    const auto circles = [&](const std::string& colour) {
+        const std::vector<std::string> calls = DrawFrame();
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const auto& c) {
+            return c.starts_with("line ") && c.ends_with(colour);
+        }));
+    };
+    EXPECT_EQ(circles(vehicles), 0);
+    Key('r');
+    EXPECT_EQ(circles(vehicles), 32);
+    EXPECT_EQ(circles(towns), 0);
+    Key('r');
+    EXPECT_EQ(circles(towns), 32);
+    Key('r');
+    EXPECT_EQ(circles(vehicles), 0);
+    EXPECT_EQ(circles(towns), 32);
+}
+
+TEST_F(App3DOverlayTest, FilteringHidesWindowsFromTheirLimitAndDetailsShowBelowTheirs) {
+    // The camera at (200, 100, 400) looks along +z: the distances are exact.
+    AgentsWindow* atLimit = AgentsOf(*CarAt("atLimit", engine::Vec3(200, 100, 550)));
+    AgentsWindow* below = AgentsOf(*CarAt("below", engine::Vec3(201, 100, 549.5f)));
+    AgentsWindow* near = AgentsOf(*CarAt("near", engine::Vec3(199, 100, 439.9f)));
+    LODMesh* town = MakeTown("farTown", 200, 800);
+    town->GetCurrentModel()->SetPosition(engine::Vec3(200, 100, 800));
+    AgentsWindow* farTown = AgentsOf(*town);
+    auto free = std::make_unique<BatchInfoWindow>(
+        "", nullptr, app_->FindFont("FONT_WINDOW_REGULAR", true), 1, 2, 3);
+    free->AddText("free", true);
+    free->SetWorldPosition(glm::vec3(200, 100, 600));
+    app_->GetBatchWindows().AddWindow(free.get());
+
+    DrawFrame();
+    // Unfiltered every window shows; expanded only below WINDOW_FILTER_DIST_DETAILS (40).
+    for (AgentsWindow* window : {atLimit, below, near, farTown})
+        EXPECT_TRUE(window->IsVisible());
+    EXPECT_FALSE(atLimit->IsExpanded());
+    EXPECT_FALSE(below->IsExpanded());
+    EXPECT_TRUE(near->IsExpanded());
+    EXPECT_TRUE(free->IsVisible());
+
+    Key('f');
+    DrawFrame();
+    EXPECT_FALSE(atLimit->IsVisible()) << "at WINDOW_FILTER_DIST_CARS (150)";
+    EXPECT_TRUE(below->IsVisible());
+    EXPECT_TRUE(near->IsVisible());
+    EXPECT_TRUE(near->IsExpanded());
+    EXPECT_FALSE(farTown->IsVisible()) << "at WINDOW_FILTER_DIST_CITIES (400)";
+    EXPECT_FALSE(free->IsVisible()) << "its own point beyond WINDOW_FILTER_DIST_CHARTS (200)";
+    free->SetWorldPosition(glm::vec3(200, 100, 590));
+    DrawFrame();
+    EXPECT_TRUE(free->IsVisible());
+
+    // Filtering off shows them again from the next frame.
+    Key('F');
+    DrawFrame();
+    EXPECT_TRUE(atLimit->IsVisible());
+    EXPECT_TRUE(farTown->IsVisible());
+    app_->GetBatchWindows().RemoveRefTo(free.get());
+}
+
+TEST_F(App3DOverlayTest, TheHoverStackIsBuiltOnEveryFifthFrame) {
+    LODMesh* car = CarAt("car", engine::Vec3(200, 100, 430));
+    AgentsWindow* window = AgentsOf(*car);
+    DrawFrame();
+    const int x = window->GetX() + 2, y = window->GetY() + 2;
+    // Frames 2 to 4 with the mouse on the window: no copy yet; frame 5 makes it.
+    MoveMouse(x, y);
+    MoveMouse(x, y);
+    MoveMouse(x, y);
+    EXPECT_TRUE(app_->GetHover().GetCopies().empty());
+    MoveMouse(x, y);
+    ASSERT_EQ(app_->GetHover().GetCopies().size(), 1u);
+    const OverlayWindow& copy = *app_->GetHover().GetCopies()[0];
+    EXPECT_EQ(std::pair(copy.GetX(), copy.GetY()), std::pair(3, 3));
+    // The copy is drawn expanded every frame, on dark grey.
+    const std::vector<std::string> calls = DrawFrame();
+    const std::string box = "box 3 3 ";
+    EXPECT_EQ(Count(calls, box), 1);
+}
+
+TEST_F(App3DOverlayTest, InMapModeAClickStillReachesTheWindowUnderTheMouse) {
+    LODMesh* car = CarAt("car", engine::Vec3(200, 100, 430));
+    AgentsWindow* window = AgentsOf(*car);
+    DrawFrame();
+    ASSERT_TRUE(window->IsExpanded());
+    Key('m');
+    const TextLine& row = *window->GetAgentLine(0);
+    const int rowX = window->GetX() + row.GetX() + 2;
+    const int rowY = window->GetY() + window->GetIconRowHeight() + window->GetInfoHeight() + 2 +
+                     row.GetY() + row.GetHeight() / 2;
+    MoveMouse(rowX, rowY);
+    EXPECT_EQ(app_->GetHover().GetHoveredWindow(), window);
+    Click(rowX, rowY, 1);
+    EXPECT_TRUE(window->IsAgentSelected(0));
+}
+
+} // namespace
