@@ -2,6 +2,7 @@
 
 #include "base/config_number.h"
 #include "scene3d/model_resources.h"
+#include "scene3d/world_factory.h"
 #include "shell/app_base.h"
 #include "shell/hover_windows.h"
 #include "shell/pair_lines.h"
@@ -41,7 +42,8 @@ struct DisplayToggles3D {
 
 // The application of the 3D program: the shell's application with the 3D view's hooks. It owns
 // the display toggles and the help bar that lists them, the camera popup menu, the hover stack,
-// the town houses' scenery and what the 3D models load once; it answers keys, clicks and menu
+// the town houses' scenery, what the 3D models load once and the world factory that makes the
+// simulation's objects from them; it answers keys, clicks and menu
 // commands, and each frame lets the communication lines fade and draws the overlay over the 3D
 // view. One per process while it exists (g_app3d); tests make one after another. Main thread
 // only.
@@ -157,6 +159,8 @@ private:
     SpriteEntry* logo_ = nullptr;
     SpriteEntry* mapPicture_ = nullptr;
     ModelResources modelResources_;
+    // Makes the objects of the simulation's CREATE messages from the same resources.
+    WorldFactory worldFactory_{modelResources_};
 
     // Kept for the life of the application, each taken at its first use.
     FontEntry* menuFont_ = nullptr;

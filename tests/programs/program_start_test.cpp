@@ -5,6 +5,10 @@
 
 namespace {
 
+// After the log the program makes its application, whose object table reads the first key that
+// these configurations leave out.
+const std::string kNoCapacity = "\nError: Config parameter \"MAX_OBJECT_COUNT\" not found!\n\n";
+
 class ProgramStartTest : public ProgramTest {};
 
 TEST_F(ProgramStartTest, HelpPrintsTheOptionsWithoutReadingTheConfiguration) {
@@ -41,7 +45,7 @@ TEST_F(ProgramStartTest, ArgumentsNotUnderstoodAreWarnedOfBeforeTheConfiguration
     WriteFile("tavril3d.cfg", "LOGFILE=run.log\n");
     r = Run("tavril3d", {"-foo", "stray", "-video=null"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, warnings + "Logfile \"run.log\" created.\n");
+    EXPECT_EQ(r.out, warnings + "Logfile \"run.log\" created.\n" + kNoCapacity);
 }
 
 struct LogCase {
@@ -63,7 +67,7 @@ TEST_P(LogFileTest, OpensTheLogNamedByLogfile) {
     WriteFile("tavril3d.cfg", c.config);
     const RunResult r = Run("tavril3d");
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, c.expectedOut);
+    EXPECT_EQ(r.out, c.expectedOut + kNoCapacity);
     if (c.createdLog) {
         EXPECT_TRUE(Exists(c.createdLog));
         EXPECT_EQ(ReadFile(c.createdLog), "");
@@ -96,7 +100,7 @@ TEST_F(ProgramStartTest, LogfileNameLongerThan1024CharactersIsUsedWhole) {
 
     const RunResult r = Run("tavril3d");
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "Logfile \"" + name + "\" created.\n");
+    EXPECT_EQ(r.out, "Logfile \"" + name + "\" created.\n" + kNoCapacity);
     EXPECT_TRUE(Exists(name));
 }
 
