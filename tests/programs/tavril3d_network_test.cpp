@@ -1,0 +1,97 @@
+// tavril3d found by simpeer through discovery on UDP 5555: what simpeer sends is logged exactly
+// as simpeer expects it (every message type, hostile input, a minute of the living world), and
+// F11 records the very frames that simpeer writes into a recording of its own.
+#include "tests/programs/tavril3d_fixture.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <future>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The frames of a recording file, times aside.
+std::vector<std::string> Frames(const std::string& recording) {
+    std::vector<std::string> frames;
+    std::size_t at = 0;
+    while (at + 8 <= recording.size()) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, recording.data() + at + 4, 4);
+        frames.push_back(recording.substr(at + 8, length));
+        at += 8 + length;
+    }
+    return frames;
+}
+
+class Tavril3DNetworkTest : public Tavril3DTest {
+protected:
+    void SetUp() override {
+        Tavril3DTest::SetUp();
+        Configure("LOGFILE=run.log\nFPS=100\nRECORDER_FILE=viewer.rec");
+    }
+    // Runs the viewer with the input lines for at most limit, while simpeer (started after a
+    // second) finds it and plays; returns simpeer's result.
+    RunResult Play(const std::vector<std::string>& simpeerArgs,
+                   const std::vector<std::string>& input = {},
+                   std::chrono::milliseconds limit = 6s) {
+        RunOptions options;
+        options.timeLimit = limit;
+        auto viewer = std::async(std::launch::async, [&] { return RunViewer(input, options); });
+        std::this_thread::sleep_for(1s);
+        std::vector<std::string> args{"--timeout", "10", "--expect", "expected.log"};
+        args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
+        const RunResult peer = Run("simpeer", args);
+        viewerResult = viewer.get();
+        return peer;
+    }
+
+    RunResult viewerResult;
+};
+
+TEST_F(Tavril3DNetworkTest, SmokeIsLoggedExactlyAsSent) {
+    const RunResult peer = Play({"--speed", "0", "smoke"});
+    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out;
+    ASSERT_FALSE(ReadFile("expected.log").empty());
+    EXPECT_EQ(ReadFile("run.log"), ReadFile("expected.log"));
+    EXPECT_EQ(viewerResult.out.find("Error:"), std::string::npos) << viewerResult.out;
+}
+
+TEST_F(Tavril3DNetworkTest, HostileInputLogsTheRecordsBeforeEachBadOne) {
+    const RunResult peer = Play({"--speed", "0", "malformed"});
+    EXPECT_TRUE(peer.exitCode == 0 || peer.exitCode == 3) << peer.out << peer.err;
+    EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out;
+    EXPECT_TRUE(viewerResult.timedOut) << "the viewer ran on until it was ended";
+    ASSERT_FALSE(ReadFile("expected.log").empty());
+    EXPECT_EQ(ReadFile("run.log"), ReadFile("expected.log"));
+}
+
+TEST_F(Tavril3DNetworkTest, AMinuteOfTheLivingWorldIsLoggedExactlyAsSent) {
+    const RunResult peer = Play({"--speed", "0", "--duration", "60", "logistics"}, {}, 10s);
+    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out;
+    const std::string expected = ReadFile("expected.log");
+    ASSERT_GT(expected.size(), 10000u);
+    EXPECT_TRUE(ReadFile("run.log") == expected);
+    EXPECT_EQ(viewerResult.out.find("Error:"), std::string::npos) << viewerResult.out;
+}
+
+TEST_F(Tavril3DNetworkTest, F11RecordsWhatSimpeerRecords) {
+    // F11 at the first frame, before simpeer is started, and again once it is long done.
+    const RunResult peer = Play({"--speed", "0", "smoke"}, {"1 key 1021", "400 key 1021"});
+    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    EXPECT_NE(viewerResult.out.find("Recording started ...\n"), std::string::npos);
+    EXPECT_NE(viewerResult.out.find("Recording stopped.\n"), std::string::npos);
+    ASSERT_EQ(Run("simpeer", {"--speed", "0", "--record", "simpeer.rec", "smoke"}).exitCode, 0);
+    const std::vector<std::string> recorded = Frames(ReadFile("viewer.rec"));
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_TRUE(recorded == Frames(ReadFile("simpeer.rec")))
+        << recorded.size() << " frames recorded";
+    // The first record has time 0.
+    EXPECT_EQ(ReadFile("viewer.rec").substr(0, 4), std::string(4, '\0'));
+}
+
+} // namespace
