@@ -243,26 +243,35 @@ TEST_F(App3DWorldTest, AResetInsideAFrameLeavesNoHoveredWindowBehindForAClick) {
     EXPECT_EQ(ObjectNames(), HouseNames());
 }
 
-TEST_F(App3DWorldTest, TheEditSelectionGoesWithAKilledOrResetObject) {
+TEST_F(App3DWorldTest, TheEditSelectionGoesWithAKilledReplacedOrResetObject) {
     Open("FPS=1000");
-    Feed({Create(0, "Car0"), SetPos(0, kX, kY), Create(1, "Car1"), SetPos(1, kX + 100, kY)});
+    Feed({Create(0, "Car0"), SetPos(0, kX, kY), Create(1, "Car1"), SetPos(1, kX + 100, kY),
+          Create(2, "Car2"), SetPos(2, kX + 200, kY)});
     Key('e');
-    for (const bool byKill : {true, false}) {
-        const int id = byKill ? 0 : 1;
+    enum class Way { Kill, CreateOver, ReplayStart };
+    for (const Way way : {Way::Kill, Way::CreateOver, Way::ReplayStart}) {
+        const int id = static_cast<int>(way);
         LookAtObject(id);
         const engine::Vec3 at =
             Object(id)->GetCurrentModel()->GetPosition() + engine::Vec3(0, 1, 0);
         const auto [x, y] = ScreenOf(at);
         CaptureStdout([&] { Click(x, y, 1); });
-        ASSERT_EQ(app_->GetSelection(), Object(id));
-        if (byKill)
+        ASSERT_EQ(app_->GetSelection(), Object(id)) << id;
+        switch (way) {
+        case Way::Kill:
             Feed({Kill(id)});
-        else
+            break;
+        case Way::CreateOver:
+            Feed({Create(id, "Car1 again")});
+            break;
+        case Way::ReplayStart:
             CaptureStdout([&] { Key('0'); });
-        EXPECT_EQ(app_->GetSelection(), nullptr);
+            break;
+        }
+        EXPECT_EQ(app_->GetSelection(), nullptr) << id;
         const bool before = app_->GetToggles().accessibility;
         Key('A');
-        EXPECT_NE(app_->GetToggles().accessibility, before);
+        EXPECT_NE(app_->GetToggles().accessibility, before) << id;
     }
 }
 
