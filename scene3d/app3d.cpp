@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <string>
 
-App3D* g_app3d = nullptr;
-
 namespace {
 
 // The camera menu's items, command n for item n.
@@ -41,7 +39,6 @@ std::string Spaced(std::string_view text) {
 App3D::App3D(engine::Environment* registry)
     : AppBase(registry), accessibilityColour_(FindRGB(150, 137, 98)),
       townRangeColour_(FindRGB(120, 140, 192)) {
-    g_app3d = this;
     FontEntry* font = LoadFont("FONT_WINDOW_REGULAR", g_config->Get("FONT_WINDOW_REGULAR"));
     // Made before the run call makes the palette: the colours come from the canvas.
     const int white = FindRGB(255, 255, 255);
@@ -51,8 +48,6 @@ App3D::App3D(engine::Environment* registry)
 App3D::~App3D() {
     helpWindow_.reset();
     hover_.Clear();
-    if (g_app3d == this)
-        g_app3d = nullptr;
 }
 
 void App3D::CreateMenus() {

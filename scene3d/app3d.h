@@ -45,8 +45,8 @@ struct DisplayToggles3D {
 // the town houses' scenery, what the 3D models load once and the world factory that makes the
 // simulation's objects from them; it answers keys, clicks and menu
 // commands, and each frame lets the communication lines fade and draws the overlay over the 3D
-// view. One per process while it exists (g_app3d); tests make one after another. Main thread
-// only.
+// view. One per process at a time (the layers below reach it through g_world, g_drawing and
+// g_overlay); tests make one after another. Main thread only.
 class App3D : public AppBase {
 public:
     // Starts the application (AppBase), loads FONT_WINDOW_REGULAR (a font that cannot be loaded
@@ -193,6 +193,3 @@ private:
                                                    ConfigNumber("PALMTREE_LOD_THRESHOLD2"),
                                                    ConfigNumber("PALMTREE_LOD_THRESHOLD3")};
 };
-
-// The 3D application while it exists; null before and after.
-extern App3D* g_app3d;

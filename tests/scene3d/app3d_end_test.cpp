@@ -13,6 +13,7 @@
 #include "scene3d/lod_mesh.h"
 #include "tests/scene3d/app3d_fixture.h"
 #include "tests/scene3d/exit_guard.h"
+#include "tests/support/program_globals.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -48,7 +49,18 @@ TEST_F(App3DEndTest, EscWithHumRedAndARequestLineSelectedEndsCleanly) {
     Frame();
     EXPECT_TRUE(g_environment->Query<engine::EventQueue>()->IsShutdown());
     Close();
-    EXPECT_EQ(g_app3d, nullptr);
+    EXPECT_EQ(g_app, nullptr);
+}
+
+// As the program does when its map cannot be loaded: the application is deleted without having
+// run, its camera, view and scenery never made.
+TEST_F(App3DEndTest, AnApplicationWhoseMapFailedGoesCleanly) {
+    Configure("");
+    MakeProgramGlobals({"-video=null"}, "tavril3d.cfg");
+    auto* app = new EditorApp(g_environment);
+    EXPECT_FALSE(app->LoadMap("nowhere.json"));
+    EXPECT_EQ(app->GetFollowCamera(), nullptr);
+    Close();
     EXPECT_EQ(g_app, nullptr);
 }
 

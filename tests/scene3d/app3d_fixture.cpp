@@ -40,11 +40,15 @@ void App3DFixture::TearDown() {
     std::filesystem::remove_all(dir_);
 }
 
-EditorApp& App3DFixture::Open(const std::string& config, std::vector<const char*> args) {
+void App3DFixture::Configure(const std::string& config) {
     std::ifstream generated(std::filesystem::path(TAVRIL_DATA_DIR) / "tavril3d.cfg");
     std::ofstream(dir_ / "tavril3d.cfg")
         << config << "\n"
         << std::string(std::istreambuf_iterator<char>(generated), {});
+}
+
+EditorApp& App3DFixture::Open(const std::string& config, std::vector<const char*> args) {
+    Configure(config);
     MakeProgramGlobals(std::move(args), "tavril3d.cfg");
     if (recorder_)
         g_environment->Register<engine::Renderer>(recorder_);

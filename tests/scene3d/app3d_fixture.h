@@ -23,6 +23,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Writes the configuration: the lines before the generated configuration's.
+    void Configure(const std::string& config);
     // The application on the command line, with the configuration lines before the generated
     // configuration's (the first of duplicate keys wins): its map loaded, the palette made,
     // back-face culling off and its resources loaded, as the run call does.
