@@ -17,9 +17,12 @@ public:
         : fonts_(std::move(fonts)) {}
 
     std::vector<std::string> calls;
+    // The canvas's size: 640 × 480 unless a test sets another before the application starts.
+    int width = 640;
+    int height = 480;
 
-    int GetWidth() const override { return 640; }
-    int GetHeight() const override { return 480; }
+    int GetWidth() const override { return width; }
+    int GetHeight() const override { return height; }
     void Clear(int) override {}
     void DrawLine(float x1, float y1, float x2, float y2, int colour) override {
         calls.push_back(Format("line %g %g %g %g %d", x1, y1, x2, y2, colour));
