@@ -4,6 +4,7 @@
 #include "shell/hover_windows.h"
 #include "shell/pair_lines.h"
 #include "shell/window_toggles.h"
+#include "view2d/map_factory.h"
 #include "view2d/map_view.h"
 
 #include <array>
@@ -107,6 +108,9 @@ public:
     void DrawHoverWindows();
     OverlayWindow* WindowAt(int x, int y);
 
+    // What this application's message processing makes: map objects and free batch windows.
+    MapFactory& GetMapFactory() { return mapFactory_; }
+
     int GetMapWidth() const { return map_.width; }
     int GetMapHeight() const { return map_.height; }
     int GetScrollX() const { return map_.scrollX; }
@@ -128,6 +132,7 @@ private:
     void ToggleAndRebuild(bool& toggle);
     void ZoomTo(int zoom);
 
+    MapFactory mapFactory_;
     DisplayToggles2D toggles_;
     std::unique_ptr<TextWindow> helpWindow_;
     HoverWindows hover_;
