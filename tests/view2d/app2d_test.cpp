@@ -1,6 +1,7 @@
 // The 2D application on a recording canvas: the map pictures by screen width, zoom and drag, the
 // toggles and their help bar, the shared keys, clicks on agent rows and on the analyser, and the
 // overlay's order, dots and windows.
+#include "base/exit_cleanup.h"
 #include "base/sprite_entry.h"
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
@@ -9,11 +10,14 @@
 #include "protocol/com_analyzer.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/palette.h"
+#include "tests/scene3d/exit_guard.h"
 #include "tests/shell/stdout_capture.h"
 #include "tests/view2d/app2d_fixture.h"
 #include "view2d/map_object.h"
 
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -366,6 +370,19 @@ TEST_F(App2DTest, TheHoverStackIsBuiltOnEveryFifthFrame) {
     MoveMouse(x, y);
     ASSERT_EQ(app.GetHover().GetCopies().size(), 1u);
     EXPECT_EQ(Count(DrawFrame(), "box 3 3 "), 1);
+}
+
+TEST_F(App2DTest, AMissingWindowFontEndsTheStartAndTheHalfBuiltApplicationGoes) {
+    // In a child, as the program would: the exit handler deletes the application whose
+    // constructor ended the program.
+    EXPECT_EXIT(
+        {
+            ::dup2(STDERR_FILENO, STDOUT_FILENO);
+            ExitGuard::Disarm();
+            std::atexit(ExitCleanup);
+            Open("FONT_WINDOW_REGULAR=fonts/missing.ttf");
+        },
+        ::testing::ExitedWithCode(0), "Cannot load font \"FONT_WINDOW_REGULAR\"");
 }
 
 TEST_F(App2DTest, NoFrameDrawsA3DView) {
