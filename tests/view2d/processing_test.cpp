@@ -190,6 +190,15 @@ TEST_F(ProcessingTest, RelaysAreChosenOnlyWhileTheRelayDotsShow) {
     Key('s');
     EXPECT_TRUE(Object(1)->GetRelayFlag());
     EXPECT_FALSE(Object(0)->GetRelayFlag());
+    // Chosen again at the third press (relay dots only), not at the fourth (off).
+    Object(1)->SetRelayFlag(false);
+    Key('s');
+    EXPECT_TRUE(Object(1)->GetRelayFlag());
+    Object(1)->SetRelayFlag(false);
+    Key('s');
+    EXPECT_FALSE(Object(1)->GetRelayFlag());
+    Key('s');
+    Key('s');
     // Shown, each visibility message chooses anew.
     Send({Visibility({0, 2, 2, 1})});
     EXPECT_TRUE(Object(2)->GetRelayFlag());
