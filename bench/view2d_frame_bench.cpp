@@ -1,9 +1,9 @@
 // The 2D program's frame at a growing number of map objects. With the null driver: one frame's
 // processing of a SETPOS_2D for every object followed by the overlay (DrawOverlay), with the
-// lines off (every pass over the objects is linear) and with the visibility lines on (the line
-// pass visits the n(n-1)/2 pairs of ids). With a real offscreen OpenGL window of 1024 × 768: a
-// whole frame of the run loop (processing, overlay, presenting) at zoom 1 and at zoom 3, wall
-// and CPU time.
+// lines off (every pass over the objects is linear) and with the visibility and communication
+// lines on (the line pass visits the n(n-1)/2 pairs of ids). With a real offscreen OpenGL window of
+// 1024 × 768: a whole frame of the run loop (processing, overlay, presenting) at zoom 1 and at zoom
+// 3, wall and CPU time.
 
 #include "base/exit_cleanup.h"
 #include "base/globals.h"
@@ -97,15 +97,14 @@ Frame Positions(int count, int step) {
 }
 
 // Processing and overlay of one frame, null driver; range(0) objects, range(1) 1 for the
-// visibility lines.
+// visibility and communication lines, 0 for none.
 void NullFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const DataFolder folder("FPS=1000000\nMAX_OBJECT_COUNT=2048\nUSE_NETWORK=false");
     App2D& app = OpenWithObjects({"-video=null"}, count);
-    if (state.range(1) != 0) {
-        app.OnKey('a');
-        app.OnKey('c');
-    }
+    // Communication lines are on at start: off, no pair is visited; with visibility lines on
+    // too, every pair (all see each other until a visibility message says otherwise).
+    app.OnKey(state.range(1) != 0 ? 'a' : 'c');
     ObjectTable& table = app.GetObjectTable();
     std::vector<Frame> frames;
     for (int step = 0; step < 8; ++step)
