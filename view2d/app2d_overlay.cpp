@@ -74,7 +74,7 @@ void App2D::DrawOverlay() {
 }
 
 void App2D::DrawObjects(int mouseX, int mouseY) {
-    // Hidden objects too: their dots and their windows' last places follow the map.
+    // Hidden objects too: their dots are drawn all the same.
     ForEachObject(GetObjects(), [this](MapObject& object) {
         object.SetScreenPosition(map_.ScreenOf(object.GetPosition()));
     });
