@@ -370,6 +370,14 @@ TEST_F(App2DTest, TheHoverStackIsBuiltOnEveryFifthFrame) {
     MoveMouse(x, y);
     ASSERT_EQ(app.GetHover().GetCopies().size(), 1u);
     EXPECT_EQ(Count(DrawFrame(), "box 3 3 "), 1);
+    // Off the window the copy stays drawn until the next pass, on the tenth frame.
+    for (int frame = 7; frame < 10; ++frame) {
+        MoveMouse(1, 1);
+        EXPECT_EQ(app.GetHover().GetCopies().size(), 1u) << frame;
+    }
+    MoveMouse(1, 1);
+    EXPECT_TRUE(app.GetHover().GetCopies().empty());
+    EXPECT_EQ(Count(DrawFrame(), "box 3 3 "), 0);
 }
 
 TEST_F(App2DTest, AMissingWindowFontEndsTheStartAndTheHalfBuiltApplicationGoes) {
