@@ -1,23 +1,53 @@
-// The 3D application networked on free ports with simpeer's living world connected to it:
-// selecting HumRed in Jakarta's agents window brings the request list beside it, and selecting
-// one of its lines brings the batch windows of that request, as the simulation answers them.
+// The 3D application networked on free ports: clicks on an agent row send the simulation that
+// agent's selection and deselection; with simpeer's living world connected to it, selecting
+// HumRed in Jakarta's agents window brings the request list beside it, and selecting one of its
+// lines brings the batch windows of that request, as the simulation answers them.
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
 #include "overlay/request_list_window.h"
 #include "overlay/window_ref.h"
 #include "protocol/com_analyzer.h"
+#include "protocol/hosted_agent.h"
+#include "protocol/palette.h"
 #include "protocol/tcp_server.h"
 #include "scene3d/lod_mesh.h"
+#include "shell/model_node.h"
 #include "tests/programs/program_runner.h"
 #include "tests/protocol/loopback.h"
 #include "tests/scene3d/app3d_fixture.h"
 
 #include <future>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
 // HumRed's town in simpeer's world.
 constexpr int kJakarta = 24;
+
+// One frame as it travels: the type byte, the payload's length in 32 bits little-endian, the
+// payload.
+std::string WireFrame(std::uint8_t type, const std::string& payload) {
+    std::string bytes(1, static_cast<char>(type));
+    const auto length = static_cast<std::uint32_t>(payload.size());
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>(length >> (8 * i) & 0xff);
+    return bytes + payload;
+}
+
+// What arrives on the socket until nothing more comes for the time.
+std::string ReceiveUntilQuiet(const SocketHandle& socket, std::chrono::milliseconds quiet = 1s) {
+    std::string received;
+    pollfd wait{socket.Get(), POLLIN, 0};
+    char chunk[4096];
+    while (::poll(&wait, 1, static_cast<int>(quiet.count())) > 0) {
+        const ssize_t n = ::recv(socket.Get(), chunk, sizeof chunk, 0);
+        if (n <= 0)
+            break;
+        received.append(chunk, static_cast<std::size_t>(n));
+    }
+    return received;
+}
 
 class App3DNetworkTest : public App3DFixture {
 protected:
@@ -48,6 +78,39 @@ protected:
         });
     }
 };
+
+TEST_F(App3DNetworkTest, ClicksOnAnAgentRowSendItsSelectionThenItsDeselection) {
+    Open("FPS=1000\nUSE_NETWORK=false");
+    const int tcpPort = FreePorts(2);
+    app_->StartNetwork(app_->GetObjectTable(), tcpPort + 1, tcpPort);
+    const SocketHandle peer = Connect(tcpPort);
+    ASSERT_TRUE(peer.IsOpen());
+    ASSERT_TRUE(WaitUntil([&] { return app_->GetTcpServer()->IsConnected(); }));
+
+    LODMesh* car = MakeCar("car", 200, 400, 7);
+    const engine::Vec3 at = car->GetCurrentModel()->GetPosition();
+    LookFrom(at + engine::Vec3(0, 8, -20), at + engine::Vec3(0, 1, 0));
+    const int white = GetPaletteColor(PaletteColor::White);
+    AgentsWindow* window =
+        car->CreateAgentsWindow(app_->FindFont("FONT_WINDOW_REGULAR", true), white,
+                                GetPaletteColor(PaletteColor::Black), white);
+    car->AddAgent(new HostedAgent("driver", 1, car));
+    Frame();
+    ASSERT_TRUE(window->IsExpanded());
+    const TextLine& row = *window->GetAgentLine(0);
+    const int rowX = window->GetX() + row.GetX() + 2;
+    const int rowY = window->GetY() + window->GetIconRowHeight() + window->GetInfoHeight() + 2 +
+                     row.GetY() + row.GetHeight() / 2;
+    MoveMouse(rowX, rowY);
+    ASSERT_EQ(app_->GetHover().GetHoveredWindow(), window);
+    Click(rowX, rowY, 1);
+    Click(rowX, rowY, 1);
+
+    // The agent's name, its end, and the id of the object that hosts it in 16 bits.
+    const std::string payload = std::string("driver") + std::string("\0\7\0", 3);
+    EXPECT_EQ(ReceiveUntilQuiet(peer), WireFrame(0x20, payload) + WireFrame(0x21, payload));
+    Close();
+}
 
 TEST_F(App3DNetworkTest, HumRedBringsTheRequestListAndALineItsBatchWindows) {
     Open("FPS=1000\nUSE_NETWORK=false");
