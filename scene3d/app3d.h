@@ -4,9 +4,9 @@
 #include "scene3d/model_resources.h"
 #include "scene3d/world_factory.h"
 #include "shell/app_base.h"
+#include "shell/display_toggles.h"
 #include "shell/hover_windows.h"
 #include "shell/pair_lines.h"
-#include "shell/window_toggles.h"
 
 #include <array>
 #include <memory>
@@ -19,23 +19,9 @@ class SpriteEntry;
 class TextWindow;
 
 // What the 3D overlay shows, as the keys switch it (the letter in brackets).
-struct DisplayToggles3D {
-    // (V) (L) (G) (B): the agents windows of vehicles and towns, the charts, the batch windows.
-    WindowToggles windows;
+struct DisplayToggles3D : DisplayToggles {
     // (F) Windows beyond their distance limits hidden.
     bool infosFiltering = false;
-    // (R) Range circles of towns and of vehicles.
-    bool townRanges = false;
-    bool vehicleRanges = false;
-    // (C) Communication lines drawn and fading.
-    bool communication = true;
-    // (A) Visibility lines drawn.
-    bool accessibility = false;
-    // (T) Action icons drawn.
-    bool actions = true;
-    // (S) The first dot on objects whose dot flag is set, the second on relay objects.
-    bool flagDots = false;
-    bool relayDots = false;
     // (M) The map picture instead of the 3D view.
     bool mapMode = false;
 };
@@ -151,7 +137,6 @@ private:
     // The four window lists by their toggles and distance filters.
     void DrawWindows();
     void DrawLines(LinePass pass);
-    void ToggleAndRebuild(bool& toggle);
 
     DisplayToggles3D toggles_;
     std::unique_ptr<TextWindow> helpWindow_;

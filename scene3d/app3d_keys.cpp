@@ -33,59 +33,9 @@ void App3D::OnKey(int key) {
     // The letters of the 3D view do nothing on the map.
     if (toggles_.mapMode)
         return;
-    DisplayToggles3D& t = toggles_;
-    switch (letter) {
-    case 'V':
-        ToggleAndRebuild(t.windows.vehicleInfos);
-        break;
-    case 'L':
-        ToggleAndRebuild(t.windows.townInfos);
-        break;
-    case 'F':
-        ToggleAndRebuild(t.infosFiltering);
-        break;
-    case 'G':
-        ToggleAndRebuild(t.windows.charts);
-        break;
-    case 'B':
-        ToggleAndRebuild(t.windows.batches);
-        break;
-    case 'T':
-        ToggleAndRebuild(t.actions);
-        break;
-    case 'A':
-        ToggleAndRebuild(t.accessibility);
-        break;
-    case 'C':
-        t.communication = !t.communication;
-        // Whichever way it went, no line from before stays.
-        GetObjectTable().ClearConnections();
-        BuildHelpBar();
-        break;
-    case 'S': {
-        // Off, flag dots, both, relay dots, off.
-        const bool flag = t.flagDots;
-        t.flagDots = !t.relayDots;
-        t.relayDots = flag;
-        BuildHelpBar();
-        if (t.relayDots)
-            GetObjectTable().ComputeRelays();
-        break;
-    }
-    case 'R': {
-        // Off, vehicles, both, towns, off.
-        const bool vehicles = t.vehicleRanges;
-        t.vehicleRanges = !t.townRanges;
-        t.townRanges = vehicles;
-        BuildHelpBar();
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void App3D::ToggleAndRebuild(bool& toggle) {
-    toggle = !toggle;
+    if (letter == 'F')
+        toggles_.infosFiltering = !toggles_.infosFiltering;
+    else if (!ApplyDisplayToggleKey(letter, toggles_, GetObjectTable()))
+        return;
     BuildHelpBar();
 }

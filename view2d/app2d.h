@@ -1,9 +1,9 @@
 #pragma once
 
 #include "shell/app_base.h"
+#include "shell/display_toggles.h"
 #include "shell/hover_windows.h"
 #include "shell/pair_lines.h"
-#include "shell/window_toggles.h"
 #include "view2d/map_factory.h"
 #include "view2d/map_view.h"
 
@@ -16,23 +16,9 @@ class SpriteEntry;
 class TextWindow;
 
 // What the 2D overlay shows, as the keys switch it (the letter in brackets).
-struct DisplayToggles2D {
-    // (V) (L) (G) (B): the agents windows of vehicles and towns, the charts, the batch windows.
-    WindowToggles windows;
+struct DisplayToggles2D : DisplayToggles {
     // (D) Agents windows drawn expanded, with their agent rows.
     bool agentDetails = false;
-    // (R) Range circles of towns and of vehicles.
-    bool townRanges = false;
-    bool vehicleRanges = false;
-    // (C) Communication lines drawn and fading.
-    bool communication = true;
-    // (A) Visibility lines drawn.
-    bool accessibility = false;
-    // (T) Action icons drawn.
-    bool actions = true;
-    // (S) The first dot on objects whose dot flag is set, the second on relay objects.
-    bool flagDots = false;
-    bool relayDots = false;
 };
 
 // The application of the 2D program: the shell's application drawing a flat map with its map
@@ -129,7 +115,6 @@ private:
     void DrawLines(LinePass pass);
     void DrawDots();
     void DrawWindows();
-    void ToggleAndRebuild(bool& toggle);
     void ZoomTo(int zoom);
 
     MapFactory mapFactory_;

@@ -11,66 +11,21 @@ void App2D::OnKey(int key) {
         return;
     if (key < 0 || key > 127)
         return;
-    DisplayToggles2D& t = toggles_;
-    switch (std::toupper(key)) {
-    case 'V':
-        ToggleAndRebuild(t.windows.vehicleInfos);
-        break;
-    case 'L':
-        ToggleAndRebuild(t.windows.townInfos);
-        break;
-    case 'D':
-        ToggleAndRebuild(t.agentDetails);
-        break;
-    case 'G':
-        ToggleAndRebuild(t.windows.charts);
-        break;
-    case 'B':
-        ToggleAndRebuild(t.windows.batches);
-        break;
-    case 'T':
-        ToggleAndRebuild(t.actions);
-        break;
-    case 'A':
-        ToggleAndRebuild(t.accessibility);
-        break;
-    case 'C':
-        t.communication = !t.communication;
-        // Whichever way it went, no line from before stays.
-        GetObjectTable().ClearConnections();
-        BuildHelpBar();
-        break;
-    case 'R': {
-        // Off, vehicles, both, towns, off.
-        const bool vehicles = t.vehicleRanges;
-        t.vehicleRanges = !t.townRanges;
-        t.townRanges = vehicles;
-        BuildHelpBar();
-        break;
-    }
-    case 'S': {
-        // Off, flag dots, both, relay dots, off.
-        const bool flag = t.flagDots;
-        t.flagDots = !t.relayDots;
-        t.relayDots = flag;
-        BuildHelpBar();
-        if (t.relayDots)
-            GetObjectTable().ComputeRelays();
-        break;
-    }
+    const int letter = std::toupper(key);
+    switch (letter) {
     case 'X':
         ZoomIn();
-        break;
+        return;
     case 'Z':
         ZoomOut();
+        return;
+    case 'D':
+        toggles_.agentDetails = !toggles_.agentDetails;
         break;
     default:
-        break;
+        if (!ApplyDisplayToggleKey(letter, toggles_, GetObjectTable()))
+            return;
     }
-}
-
-void App2D::ToggleAndRebuild(bool& toggle) {
-    toggle = !toggle;
     BuildHelpBar();
 }
 
