@@ -37,6 +37,9 @@ public:
     // of the first line whose bottom lies below the point: the border above the first line
     // belongs to it, and a line's bottom edge to the next line.
     Hit EntryAt(int x, int y) const;
+    // Calls visit with each entry a screen point stands for (EntryAt): the entry under it, or
+    // every entry of the column whose header band it is on; with none elsewhere.
+    template <class Visit> void ForEachEntryAt(int x, int y, Visit&& visit) const;
 
     // Deletes the entries, then the headers and lines; the sizes stay.
     void Clear() override;
@@ -44,3 +47,14 @@ public:
 private:
     std::vector<std::vector<RelationEntry>> entries_;
 };
+
+template <class Visit> void RelationInfoWindow::ForEachEntryAt(int x, int y, Visit&& visit) const {
+    const Hit hit = EntryAt(x, y);
+    if (hit.entry != nullptr) {
+        visit(*hit.entry);
+        return;
+    }
+    if (const std::vector<RelationEntry>* entries = GetEntries(hit.column))
+        for (const RelationEntry& entry : *entries)
+            visit(entry);
+}

@@ -240,22 +240,13 @@ void App3D::DrawAccessibilityAndCommunicationLines() {
 }
 
 void App3D::DrawRelationLines(OverlayWindow* window, int x, int y) {
-    auto& relations = static_cast<RelationInfoWindow&>(*window);
-    const RelationInfoWindow::Hit hit = relations.EntryAt(x, y);
-    if (hit.column < 0 || window->GetOwner() == nullptr)
+    if (window->GetOwner() == nullptr)
         return;
     const engine::Vec3 from = static_cast<LODMesh*>(window->GetOwner())->GetBatchAnchorPosition();
-    const auto lineTo = [&](const RelationEntry& entry) {
+    static_cast<RelationInfoWindow&>(*window).ForEachEntryAt(x, y, [&](const RelationEntry& entry) {
         if (DisplayedObject* object = GetObjectTable().GetObject(entry.GetObjectId()))
             DrawLine3D(from, Mesh(*object).GetBatchAnchorPosition(), entry.GetColour());
-    };
-    if (hit.entry != nullptr) {
-        lineTo(*hit.entry);
-        return;
-    }
-    if (const std::vector<RelationEntry>* entries = relations.GetEntries(hit.column))
-        for (const RelationEntry& entry : *entries)
-            lineTo(entry);
+    });
 }
 
 void App3D::UpdateHoverWindows(int x, int y) {

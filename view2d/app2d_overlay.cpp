@@ -192,24 +192,15 @@ void App2D::DrawAccessibilityAndCommunicationLines() {
 }
 
 void App2D::DrawRelationLines(OverlayWindow* window, int x, int y) {
-    auto& relations = static_cast<RelationInfoWindow&>(*window);
-    const RelationInfoWindow::Hit hit = relations.EntryAt(x, y);
-    if (hit.column < 0 || window->GetOwner() == nullptr)
+    if (window->GetOwner() == nullptr)
         return;
     const glm::vec2 from = AsMapObject(*window->GetOwner()).GetScreenPosition();
-    const auto lineTo = [&](const RelationEntry& entry) {
+    static_cast<RelationInfoWindow&>(*window).ForEachEntryAt(x, y, [&](const RelationEntry& entry) {
         if (DisplayedObject* object = GetObjectTable().GetObject(entry.GetObjectId())) {
             const glm::vec2& to = AsMapObject(*object).GetScreenPosition();
             DrawLine(from.x, from.y, to.x, to.y, entry.GetColour());
         }
-    };
-    if (hit.entry != nullptr) {
-        lineTo(*hit.entry);
-        return;
-    }
-    if (const std::vector<RelationEntry>* entries = relations.GetEntries(hit.column))
-        for (const RelationEntry& entry : *entries)
-            lineTo(entry);
+    });
 }
 
 void App2D::UpdateHoverWindows(int x, int y) {
