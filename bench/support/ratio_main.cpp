@@ -16,7 +16,8 @@ namespace {
 
 struct Comparison {
     std::string title, numerator, denominator; // a Figure's benchmark and counter
-    double most;
+    double limit;
+    Bound bound;
     std::string unit;
     bool figure;
 };
@@ -90,15 +91,16 @@ private:
 
 } // namespace
 
-Ratio::Ratio(std::string title, std::string numerator, std::string denominator, double most) {
+Ratio::Ratio(std::string title, std::string numerator, std::string denominator, double limit,
+             Bound bound) {
     Comparisons().push_back(
-        {std::move(title), std::move(numerator), std::move(denominator), most, {}, false});
+        {std::move(title), std::move(numerator), std::move(denominator), limit, bound, {}, false});
 }
 
 Figure::Figure(std::string title, std::string benchmark, std::string counter, double most,
                std::string unit) {
-    Comparisons().push_back(
-        {std::move(title), std::move(benchmark), std::move(counter), most, std::move(unit), true});
+    Comparisons().push_back({std::move(title), std::move(benchmark), std::move(counter), most,
+                             Bound::AtMost, std::move(unit), true});
 }
 
 int main(int argc, char** argv) {
@@ -122,8 +124,11 @@ int main(int argc, char** argv) {
             value = top / bottom;
         }
         const std::string unit = c.unit.empty() ? "" : " " + c.unit;
-        std::printf("%-62s %8.3f%s (at most %g%s)\n", c.title.c_str(), value, unit.c_str(), c.most,
-                    unit.c_str());
+        if (c.bound == Bound::None)
+            std::printf("%-62s %8.3f%s\n", c.title.c_str(), value, unit.c_str());
+        else
+            std::printf("%-62s %8.3f%s (at %s %g%s)\n", c.title.c_str(), value, unit.c_str(),
+                        c.bound == Bound::AtMost ? "most" : "least", c.limit, unit.c_str());
     }
     benchmark::Shutdown();
     return 0;
