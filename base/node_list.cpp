@@ -52,7 +52,7 @@ void NodeList::UnlinkAndDelete(ListNode* prev, ListNode* node) {
     if (cursor_ == node)
         cursor_ = nullptr;
     --count_;
-    delete node;
+    Dispose(node);
 }
 
 void NodeList::MoveToHead(ListNode* prev, ListNode* node) {
@@ -69,7 +69,7 @@ void NodeList::Clear() {
     ListNode* n = head_;
     while (n) {
         ListNode* next = n->GetNext();
-        delete n;
+        Dispose(n);
         n = next;
     }
     count_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's own objects live in these intrusive lists: a list owns its nodes and deletes
-// each one when it is removed, when the list is cleared and when the list is destroyed.
+// each one when it is removed, when the list is cleared and when the list is destroyed (a derived
+// list may hand them elsewhere instead, through Dispose).
 
 class ListNode {
 public:
@@ -32,9 +33,9 @@ public:
     ListNode* First();
     // The cursor's successor (the head when there is no cursor); null after the last node.
     ListNode* Next();
-    // Unlinks and deletes the node if (and only if) it is in this list.
+    // Unlinks and disposes of the node if (and only if) it is in this list.
     void Remove(ListNode* node);
-    // Deletes every node.
+    // Disposes of every node.
     void Clear();
 
     int Count() const { return count_; }
@@ -42,7 +43,10 @@ public:
     ListNode* Tail() const { return tail_; }
 
 protected:
-    // Unlinks the node after prev (or the head when prev is null) and deletes it.
+    // What becomes of a node that leaves the list: deleted here. A list that overrides it clears
+    // itself in its own destructor, since the base destructor calls this version.
+    virtual void Dispose(ListNode* node) { delete node; }
+    // Unlinks the node after prev (or the head when prev is null) and disposes of it.
     void UnlinkAndDelete(ListNode* prev, ListNode* node);
     // Moves the node after prev to the head, keeping the count and the cursor; nothing when prev
     // is null (the node is the head already).

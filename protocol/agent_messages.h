@@ -9,7 +9,9 @@
 
 class AgentInfoMessage : public Message {
 public:
-    AgentInfoMessage() : Message(MessageType::AGENT_INFO) {}
+    static constexpr MessageType kType = MessageType::AGENT_INFO;
+
+    AgentInfoMessage() : Message(kType) {}
 
     std::string name;
     std::uint8_t type = 0;
@@ -18,14 +20,18 @@ public:
 
 class RemoveAgentMessage : public Message {
 public:
-    RemoveAgentMessage() : Message(MessageType::REMOVE_AGENT) {}
+    static constexpr MessageType kType = MessageType::REMOVE_AGENT;
+
+    RemoveAgentMessage() : Message(kType) {}
 
     std::string name;
 };
 
 class ActionMessage : public Message {
 public:
-    ActionMessage() : Message(MessageType::ACTION) {}
+    static constexpr MessageType kType = MessageType::ACTION;
+
+    ActionMessage() : Message(kType) {}
 
     std::string agentName;
     std::uint16_t parentId = 0;

@@ -24,7 +24,9 @@ struct SetChartBar {
 
 class SetChartMessage : public Message {
 public:
-    SetChartMessage() : Message(MessageType::SETCHART) {}
+    static constexpr MessageType kType = MessageType::SETCHART;
+
+    SetChartMessage() : Message(kType) {}
 
     std::uint16_t id = 0;
     std::string chartName;
@@ -33,7 +35,9 @@ public:
 
 class RemoveChartMessage : public Message {
 public:
-    RemoveChartMessage() : Message(MessageType::REMOVECHART) {}
+    static constexpr MessageType kType = MessageType::REMOVECHART;
+
+    RemoveChartMessage() : Message(kType) {}
 
     std::uint16_t id = 0;
     std::string chartName;

@@ -1,6 +1,7 @@
 #include "protocol/com_analyzer.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -41,6 +42,19 @@ void ComAnalyzer::CountReceived(int type) {
 void ComAnalyzer::CountDropped(int type) {
     if (InRange(type))
         dropped_[type - 1].fetch_add(1, std::memory_order_relaxed);
+}
+
+void ComAnalyzer::Add(FrameCounts& counts) {
+    for (std::uint32_t touched = counts.touched_; touched != 0; touched &= touched - 1) {
+        const int i = std::countr_zero(touched);
+        if (counts.received_[i] != 0)
+            received_[i].fetch_add(counts.received_[i], std::memory_order_relaxed);
+        if (counts.dropped_[i] != 0)
+            dropped_[i].fetch_add(counts.dropped_[i], std::memory_order_relaxed);
+        counts.received_[i] = 0;
+        counts.dropped_[i] = 0;
+    }
+    counts.touched_ = 0;
 }
 
 bool ComAnalyzer::IsEnabled(int type) const {

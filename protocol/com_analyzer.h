@@ -11,12 +11,38 @@
 // pending messages a newer one replaced, whether the type is let in at all and whether it takes
 // part in the bar graph; drawn as a panel over the top left of the screen.
 //
-// The dispatcher and the object states count under the object table's lock; the user interface
-// reads everything and switches the flags without it. Every count and flag is therefore an
-// atomic of its own; a count may be shown one record behind.
+// The dispatcher and the object states count under the object table's lock, a frame at a time;
+// the user interface reads everything and switches the flags without it. Every count and flag is
+// therefore an atomic of its own; a count may be shown one frame behind.
 class ComAnalyzer {
 public:
     static constexpr int kTypeCount = 18;
+
+    // The counts of one frame, gathered in plain integers while its records are dispatched and
+    // then added to the analyser at once. Types outside 1 to 18 are never counted.
+    class FrameCounts {
+    public:
+        void CountReceived(int type) {
+            if (InRange(type)) {
+                ++received_[type - 1];
+                touched_ |= 1u << (type - 1);
+            }
+        }
+        void CountDropped(int type) {
+            if (InRange(type)) {
+                ++dropped_[type - 1];
+                touched_ |= 1u << (type - 1);
+            }
+        }
+
+    private:
+        friend class ComAnalyzer;
+
+        std::array<std::uint32_t, kTypeCount> received_{};
+        std::array<std::uint32_t, kTypeCount> dropped_{};
+        // One bit per type with a count above 0.
+        std::uint32_t touched_ = 0;
+    };
 
     // One row of the panel, as it is to be drawn.
     struct Row {
@@ -44,6 +70,8 @@ public:
     // Types outside 1 to 18 are never counted.
     void CountReceived(int type);
     void CountDropped(int type);
+    // Adds a frame's counts to those of each type and sets them back to 0.
+    void Add(FrameCounts& counts);
     // True for every type outside 1 to 18.
     bool IsEnabled(int type) const;
     bool IsGraphed(int type) const;

@@ -22,7 +22,9 @@ struct RelationGroup {
 
 class RelationInfoUpdateMessage : public Message {
 public:
-    RelationInfoUpdateMessage() : Message(MessageType::RELATION_INFO_UPDATE) {}
+    static constexpr MessageType kType = MessageType::RELATION_INFO_UPDATE;
+
+    RelationInfoUpdateMessage() : Message(kType) {}
 
     std::uint16_t containerId = 0; // the object whose agents window shows the relations
     std::string agentName;
@@ -31,7 +33,9 @@ public:
 
 class ShowRequestIdsMessage : public Message {
 public:
-    ShowRequestIdsMessage() : Message(MessageType::SHOW_REQUEST_IDS) {}
+    static constexpr MessageType kType = MessageType::SHOW_REQUEST_IDS;
+
+    ShowRequestIdsMessage() : Message(kType) {}
 
     std::uint16_t containerId = 0;
     std::vector<std::string> names; // in the order received; at most 255

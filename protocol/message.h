@@ -34,9 +34,12 @@ enum class MessageType : std::uint8_t {
     REQUEST_DESELECT = 42,
 };
 
+class MessagePool;
+
 // A decoded record. Messages live in node lists (the table's pending list, the object states'
-// lists); each one owns every text and array it holds, copied out of the frame, so the frame's
-// bytes can be reused as soon as it is decoded. The type tells which derived class it is.
+// lists) and slots; each one owns every text and array it holds, copied out of the frame, so the
+// frame's bytes can be reused as soon as it is decoded. The type tells which derived class it is.
+// A message made by a pool goes back to it when its owner drops it (message_pool.h).
 class Message : public ListNode {
 public:
     explicit Message(MessageType type) : type_(type) {}
@@ -44,5 +47,10 @@ public:
     MessageType GetType() const { return type_; }
 
 private:
+    friend class MessagePool;
+    friend struct MessageReturn;
+
     MessageType type_;
+    // The pool that made the message, or null for one made with new.
+    MessagePool* pool_ = nullptr;
 };

@@ -1,11 +1,5 @@
-#include "protocol/agent_messages.h"
-#include "protocol/chart_messages.h"
-#include "protocol/list_messages.h"
 #include "protocol/message_codec.h"
-#include "protocol/object_messages.h"
-#include "protocol/record_reader.h"
-#include "protocol/table_messages.h"
-#include "protocol/text_messages.h"
+#include "protocol/record_fields.h"
 
 namespace {
 
@@ -18,17 +12,130 @@ constexpr std::size_t kMinRelationItem = 5;  // name, object id, text, level
 constexpr std::size_t kMinAgentInfoPair = 2; // two texts
 constexpr std::size_t kMinRequestName = 1;
 
-DecodeResult Malformed() {
-    return DecodeResult{nullptr, 0, true};
-}
-
-DecodeResult Finish(const RecordReader& reader, std::unique_ptr<Message> message) {
-    if (reader.Malformed())
-        return Malformed();
-    return DecodeResult{std::move(message), reader.Offset(), false};
+// One record of the type read into a new message.
+template <class T> DecodeResult Decode(const std::uint8_t* record, std::size_t left) {
+    RecordReader r(record, left);
+    auto message = std::make_unique<T>();
+    const bool made = ReadFields(r, *message);
+    if (r.Malformed())
+        return DecodeResult{nullptr, 0, true};
+    if (!made)
+        message.reset();
+    return DecodeResult{std::move(message), r.Offset(), false};
 }
 
 } // namespace
+
+bool ReadFields(RecordReader& r, SpecialMessage& m) {
+    m.id = r.U16();
+    // N counts the command byte and its arguments; it must name at least the command and no
+    // more than the frame holds, or the next record would start nowhere sensible.
+    const std::size_t count = r.U32();
+    if (count < 1 || count > r.Remaining()) {
+        r.Refuse();
+        return false;
+    }
+    m.command = r.U8();
+    m.arguments = r.Bytes(count - 1);
+    return true;
+}
+
+bool ReadFields(RecordReader& r, AgentInfoMessage& m) {
+    m.name = r.Text();
+    m.type = r.U8();
+    m.parentId = r.U16();
+    const std::size_t pairs = r.U16();
+    if (!r.Fits(pairs, kMinAgentInfoPair))
+        return false;
+    for (std::size_t i = 0; i < pairs && !r.Malformed(); ++i) {
+        r.SkipText();
+        r.SkipText();
+    }
+    return true;
+}
+
+bool ReadFields(RecordReader& r, SetChartMessage& m) {
+    m.id = r.U16();
+    m.chartName = r.Text();
+    const std::size_t barCount = r.U8();
+    if (!r.Fits(barCount, kMinChartBar))
+        return false;
+    m.bars.resize(barCount);
+    for (SetChartBar& bar : m.bars) {
+        bar.kind = r.U8();
+        if (bar.kind == 1) {
+            bar.label = r.Text();
+            bar.colour = r.U8();
+            bar.value = r.U8();
+        } else if (bar.kind == 2) {
+            bar.label = r.Text();
+            const std::size_t squareCount = r.U8();
+            if (!r.Fits(squareCount, kMinChartSquare))
+                return false;
+            bar.squares.resize(squareCount);
+            for (SetChartItem& square : bar.squares) {
+                square.name = r.Text();
+                square.colour = r.U8();
+            }
+        }
+        if (r.Malformed())
+            return false;
+    }
+    return true;
+}
+
+bool ReadFields(RecordReader& r, RelationInfoUpdateMessage& m) {
+    m.containerId = r.U16();
+    m.agentName = r.Text();
+    const std::size_t groupCount = r.U8();
+    if (!r.Fits(groupCount, kMinRelationGroup))
+        return false;
+    m.groups.resize(groupCount);
+    for (RelationGroup& group : m.groups) {
+        group.name = r.Text();
+        const std::size_t itemCount = r.U16();
+        if (!r.Fits(itemCount, kMinRelationItem))
+            return false;
+        group.items.resize(itemCount);
+        for (RelationItem& item : group.items) {
+            item.name = r.Text();
+            item.objectId = r.U16();
+            item.text = r.Text();
+            item.level = r.U8();
+        }
+        if (r.Malformed())
+            return false;
+    }
+    return true;
+}
+
+bool ReadFields(RecordReader& r, SetBatchInfoMessage& m) {
+    const std::uint8_t batchType = r.U8();
+    if (batchType != 1 && batchType != 2) {
+        r.SkipText();
+        return false;
+    }
+    m.batchType = batchType;
+    if (batchType == 1) {
+        m.id = r.U16();
+    } else {
+        m.x = r.U16();
+        m.y = r.U16();
+    }
+    m.text = r.Text();
+    return true;
+}
+
+bool ReadFields(RecordReader& r, ShowRequestIdsMessage& m) {
+    m.containerId = r.U16();
+    const std::size_t count = r.U8();
+    if (!r.Fits(count, kMinRequestName))
+        return false;
+    m.names.resize(count);
+    for (std::string& name : m.names)
+        name = r.Text();
+    return true;
+}
 
 MessageCodec::Decoder MessageCodec::FindDecoder(std::uint8_t type) {
     switch (static_cast<MessageType>(type)) {
@@ -81,78 +188,6 @@ DecodeResult MessageCodec::DecodeReset(const std::uint8_t*, std::size_t) {
     return DecodeResult{std::make_unique<ResetMessage>(), 0, false};
 }
 
-DecodeResult MessageCodec::DecodeCreate(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<CreateMessage>();
-    m->id = r.U16();
-    m->name = r.Text();
-    m->type = r.Text();
-    m->texture = r.Text();
-    m->radius = r.U16();
-    return Finish(r, std::move(m));
-}
-
-DecodeResult MessageCodec::DecodeKill(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<KillMessage>();
-    m->id = r.U16();
-    return Finish(r, std::move(m));
-}
-
-DecodeResult MessageCodec::DecodeSetPos2D(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<SetPos2DMessage>();
-    m->id = r.U16();
-    m->x = r.U16();
-    m->y = r.U16();
-    m->angle = r.U8();
-    return Finish(r, std::move(m));
-}
-
-DecodeResult MessageCodec::DecodeSetPos3D(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<SetPos3DMessage>();
-    m->id = r.U16();
-    m->x = r.U16();
-    m->y = r.U16();
-    m->z = r.U16();
-    m->angle1 = r.U8();
-    m->angle2 = r.U8();
-    m->angle3 = r.U8();
-    return Finish(r, std::move(m));
-}
-
-DecodeResult MessageCodec::DecodeSetInfo(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<SetInfoMessage>();
-    m->id = r.U16();
-    m->text = r.Text();
-    return Finish(r, std::move(m));
-}
-
-DecodeResult MessageCodec::DecodeConnection(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<ConnectionMessage>();
-    m->type = r.U8();
-    m->id1 = r.U16();
-    m->id2 = r.U16();
-    return Finish(r, std::move(m));
-}
-
-DecodeResult MessageCodec::DecodeSpecial(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<SpecialMessage>();
-    m->id = r.U16();
-    // N counts the command byte and its arguments; it must name at least the command and no
-    // more than the frame holds, or the next record would start nowhere sensible.
-    const std::size_t count = r.U32();
-    if (count < 1 || count > r.Remaining())
-        return Malformed();
-    m->command = r.U8();
-    m->arguments = r.Bytes(count - 1);
-    return Finish(r, std::move(m));
-}
-
 DecodeResult MessageCodec::DecodeVisibility(const std::uint8_t* payload, std::size_t length) {
     auto m = std::make_unique<VisibilityMessage>();
     m->ids.resize(length / 2);
@@ -161,162 +196,74 @@ DecodeResult MessageCodec::DecodeVisibility(const std::uint8_t* payload, std::si
     return DecodeResult{std::move(m), length, false};
 }
 
+DecodeResult MessageCodec::DecodeCreate(const std::uint8_t* record, std::size_t left) {
+    return Decode<CreateMessage>(record, left);
+}
+
+DecodeResult MessageCodec::DecodeKill(const std::uint8_t* record, std::size_t left) {
+    return Decode<KillMessage>(record, left);
+}
+
+DecodeResult MessageCodec::DecodeSetPos2D(const std::uint8_t* record, std::size_t left) {
+    return Decode<SetPos2DMessage>(record, left);
+}
+
+DecodeResult MessageCodec::DecodeSetPos3D(const std::uint8_t* record, std::size_t left) {
+    return Decode<SetPos3DMessage>(record, left);
+}
+
+DecodeResult MessageCodec::DecodeSetInfo(const std::uint8_t* record, std::size_t left) {
+    return Decode<SetInfoMessage>(record, left);
+}
+
+DecodeResult MessageCodec::DecodeConnection(const std::uint8_t* record, std::size_t left) {
+    return Decode<ConnectionMessage>(record, left);
+}
+
+DecodeResult MessageCodec::DecodeSpecial(const std::uint8_t* record, std::size_t left) {
+    return Decode<SpecialMessage>(record, left);
+}
+
 DecodeResult MessageCodec::DecodeAgentInfo(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<AgentInfoMessage>();
-    m->name = r.Text();
-    m->type = r.U8();
-    m->parentId = r.U16();
-    const std::size_t pairs = r.U16();
-    if (!r.Fits(pairs, kMinAgentInfoPair))
-        return Malformed();
-    for (std::size_t i = 0; i < pairs && !r.Malformed(); ++i) {
-        r.SkipText();
-        r.SkipText();
-    }
-    return Finish(r, std::move(m));
+    return Decode<AgentInfoMessage>(record, left);
 }
 
 DecodeResult MessageCodec::DecodeRemoveAgent(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<RemoveAgentMessage>();
-    m->name = r.Text();
-    return Finish(r, std::move(m));
+    return Decode<RemoveAgentMessage>(record, left);
 }
 
 DecodeResult MessageCodec::DecodeSetInfoFrame(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<SetInfoFrameMessage>();
-    m->id = r.U16();
-    m->colour = r.U8();
-    return Finish(r, std::move(m));
+    return Decode<SetInfoFrameMessage>(record, left);
 }
 
 DecodeResult MessageCodec::DecodeAction(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<ActionMessage>();
-    m->agentName = r.Text();
-    m->parentId = r.U16();
-    m->actionType = r.U8();
-    return Finish(r, std::move(m));
+    return Decode<ActionMessage>(record, left);
 }
 
 DecodeResult MessageCodec::DecodeSetRadius(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<SetRadiusMessage>();
-    m->id = r.U16();
-    m->radius = r.U16();
-    return Finish(r, std::move(m));
+    return Decode<SetRadiusMessage>(record, left);
 }
 
 DecodeResult MessageCodec::DecodeSetChart(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<SetChartMessage>();
-    m->id = r.U16();
-    m->chartName = r.Text();
-    const std::size_t barCount = r.U8();
-    if (!r.Fits(barCount, kMinChartBar))
-        return Malformed();
-    m->bars.resize(barCount);
-    for (SetChartBar& bar : m->bars) {
-        bar.kind = r.U8();
-        if (bar.kind == 1) {
-            bar.label = r.Text();
-            bar.colour = r.U8();
-            bar.value = r.U8();
-        } else if (bar.kind == 2) {
-            bar.label = r.Text();
-            const std::size_t squareCount = r.U8();
-            if (!r.Fits(squareCount, kMinChartSquare))
-                return Malformed();
-            bar.squares.resize(squareCount);
-            for (SetChartItem& square : bar.squares) {
-                square.name = r.Text();
-                square.colour = r.U8();
-            }
-        }
-        if (r.Malformed())
-            return Malformed();
-    }
-    return Finish(r, std::move(m));
+    return Decode<SetChartMessage>(record, left);
 }
 
 DecodeResult MessageCodec::DecodeRemoveChart(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<RemoveChartMessage>();
-    m->id = r.U16();
-    m->chartName = r.Text();
-    return Finish(r, std::move(m));
+    return Decode<RemoveChartMessage>(record, left);
 }
 
 DecodeResult MessageCodec::DecodeSetPos3DExt(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<SetPos3DExtMessage>();
-    m->id = r.U16();
-    m->x = r.U16();
-    m->y = r.U16();
-    m->z = r.U16();
-    m->angle1 = r.U16();
-    m->angle2 = r.U16();
-    m->angle3 = r.U16();
-    return Finish(r, std::move(m));
+    return Decode<SetPos3DExtMessage>(record, left);
 }
 
 DecodeResult MessageCodec::DecodeRelationInfoUpdate(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<RelationInfoUpdateMessage>();
-    m->containerId = r.U16();
-    m->agentName = r.Text();
-    const std::size_t groupCount = r.U8();
-    if (!r.Fits(groupCount, kMinRelationGroup))
-        return Malformed();
-    m->groups.resize(groupCount);
-    for (RelationGroup& group : m->groups) {
-        group.name = r.Text();
-        const std::size_t itemCount = r.U16();
-        if (!r.Fits(itemCount, kMinRelationItem))
-            return Malformed();
-        group.items.resize(itemCount);
-        for (RelationItem& item : group.items) {
-            item.name = r.Text();
-            item.objectId = r.U16();
-            item.text = r.Text();
-            item.level = r.U8();
-        }
-        if (r.Malformed())
-            return Malformed();
-    }
-    return Finish(r, std::move(m));
+    return Decode<RelationInfoUpdateMessage>(record, left);
 }
 
 DecodeResult MessageCodec::DecodeSetBatchInfo(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    const std::uint8_t batchType = r.U8();
-    if (batchType != 1 && batchType != 2) {
-        r.SkipText();
-        return Finish(r, nullptr);
-    }
-    auto m = std::make_unique<SetBatchInfoMessage>();
-    m->batchType = batchType;
-    if (batchType == 1) {
-        m->id = r.U16();
-    } else {
-        m->x = r.U16();
-        m->y = r.U16();
-    }
-    m->text = r.Text();
-    return Finish(r, std::move(m));
+    return Decode<SetBatchInfoMessage>(record, left);
 }
 
 DecodeResult MessageCodec::DecodeShowRequestIds(const std::uint8_t* record, std::size_t left) {
-    RecordReader r(record, left);
-    auto m = std::make_unique<ShowRequestIdsMessage>();
-    m->containerId = r.U16();
-    const std::size_t count = r.U8();
-    if (!r.Fits(count, kMinRequestName))
-        return Malformed();
-    m->names.resize(count);
-    for (std::string& name : m->names)
-        name = r.Text();
-    return Finish(r, std::move(m));
+    return Decode<ShowRequestIdsMessage>(record, left);
 }

@@ -7,19 +7,20 @@
 namespace {
 
 // Takes the message over as its derived class.
-template <class T> std::unique_ptr<T> As(std::unique_ptr<Message> message) {
-    return std::unique_ptr<T>(static_cast<T*>(message.release()));
+template <class T> PooledMessage<T> As(PooledMessage<Message> message) {
+    return PooledMessage<T>(static_cast<T*>(message.release()));
 }
 
 // Keeps the newer message in the slot; the one it replaces counts as dropped when counted.
 template <class T>
-void Replace(std::unique_ptr<T>& slot, std::unique_ptr<Message> message, bool counted) {
+void Replace(PooledMessage<T>& slot, PooledMessage<Message> message, bool counted,
+             ComAnalyzer::FrameCounts& counts) {
     if (slot && counted)
-        g_comAnalyzer.CountDropped(static_cast<int>(slot->GetType()));
+        counts.CountDropped(static_cast<int>(T::kType));
     slot = As<T>(std::move(message));
 }
 
-template <class T> void Append(NodeListOf<T>& list, std::unique_ptr<Message> message) {
+template <class T> void Append(MessageListOf<T>& list, PooledMessage<Message> message) {
     list.Add(As<T>(std::move(message)).release());
 }
 
@@ -41,17 +42,23 @@ void ObjectMessageState::SetObject(DisplayedObject* object) {
 }
 
 void ObjectMessageState::Store(std::unique_ptr<Message> message) {
+    ComAnalyzer::FrameCounts counts;
+    Store(PooledMessage<Message>(message.release()), counts);
+    g_comAnalyzer.Add(counts);
+}
+
+void ObjectMessageState::Store(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts) {
     if (!message)
         return;
     switch (message->GetType()) {
     case MessageType::SETPOS_2D:
-        Replace(setPos2D_, std::move(message), true);
+        Replace(setPos2D_, std::move(message), true, counts);
         break;
     case MessageType::SETPOS_3D:
-        Replace(setPos3D_, std::move(message), true);
+        Replace(setPos3D_, std::move(message), true, counts);
         break;
     case MessageType::SETINFO:
-        Replace(setInfo_, std::move(message), true);
+        Replace(setInfo_, std::move(message), true, counts);
         break;
     case MessageType::SPECIAL:
         Append(specials_, std::move(message));
@@ -63,13 +70,13 @@ void ObjectMessageState::Store(std::unique_ptr<Message> message) {
         Append(agentRemovals_, std::move(message));
         break;
     case MessageType::SETINFO_FRAME:
-        Replace(setInfoFrame_, std::move(message), false);
+        Replace(setInfoFrame_, std::move(message), false, counts);
         break;
     case MessageType::ACTION:
-        Replace(action_, std::move(message), true);
+        Replace(action_, std::move(message), true, counts);
         break;
     case MessageType::SETRADIUS:
-        Replace(setRadius_, std::move(message), true);
+        Replace(setRadius_, std::move(message), true, counts);
         break;
     case MessageType::SETCHART:
         Append(charts_, std::move(message));
@@ -78,17 +85,17 @@ void ObjectMessageState::Store(std::unique_ptr<Message> message) {
         Append(chartRemovals_, std::move(message));
         break;
     case MessageType::SETPOS_3D_EXT:
-        Replace(setPos3DExt_, std::move(message), true);
+        Replace(setPos3DExt_, std::move(message), true, counts);
         break;
     // Reported as dropped too; the analyser counts only types up to 18, so nothing shows.
     case MessageType::RELATION_INFO_UPDATE:
-        Replace(relationInfo_, std::move(message), true);
+        Replace(relationInfo_, std::move(message), true, counts);
         break;
     case MessageType::SET_BATCH_INFO:
-        Replace(batchInfo_, std::move(message), true);
+        Replace(batchInfo_, std::move(message), true, counts);
         break;
     case MessageType::SHOW_REQUEST_IDS:
-        Replace(requestIds_, std::move(message), true);
+        Replace(requestIds_, std::move(message), true, counts);
         break;
     default:
         break; // no place here: the message goes with this call

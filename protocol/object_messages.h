@@ -10,7 +10,9 @@
 
 class SetPos2DMessage : public Message {
 public:
-    SetPos2DMessage() : Message(MessageType::SETPOS_2D) {}
+    static constexpr MessageType kType = MessageType::SETPOS_2D;
+
+    SetPos2DMessage() : Message(kType) {}
 
     std::uint16_t id = 0;
     std::uint16_t x = 0;
@@ -20,7 +22,9 @@ public:
 
 class SetPos3DMessage : public Message {
 public:
-    SetPos3DMessage() : Message(MessageType::SETPOS_3D) {}
+    static constexpr MessageType kType = MessageType::SETPOS_3D;
+
+    SetPos3DMessage() : Message(kType) {}
 
     std::uint16_t id = 0;
     std::uint16_t x = 0;
@@ -33,7 +37,9 @@ public:
 
 class SetPos3DExtMessage : public Message {
 public:
-    SetPos3DExtMessage() : Message(MessageType::SETPOS_3D_EXT) {}
+    static constexpr MessageType kType = MessageType::SETPOS_3D_EXT;
+
+    SetPos3DExtMessage() : Message(kType) {}
 
     std::uint16_t id = 0;
     std::uint16_t x = 0;
@@ -46,7 +52,9 @@ public:
 
 class SetRadiusMessage : public Message {
 public:
-    SetRadiusMessage() : Message(MessageType::SETRADIUS) {}
+    static constexpr MessageType kType = MessageType::SETRADIUS;
+
+    SetRadiusMessage() : Message(kType) {}
 
     std::uint16_t id = 0;
     std::uint16_t radius = 0;
@@ -54,7 +62,9 @@ public:
 
 class SetInfoFrameMessage : public Message {
 public:
-    SetInfoFrameMessage() : Message(MessageType::SETINFO_FRAME) {}
+    static constexpr MessageType kType = MessageType::SETINFO_FRAME;
+
+    SetInfoFrameMessage() : Message(kType) {}
 
     std::uint16_t id = 0;
     std::uint8_t colour = 0; // colour code
@@ -64,7 +74,9 @@ public:
 // when the peer sent fewer argument bytes than the command reads.
 class SpecialMessage : public Message {
 public:
-    SpecialMessage() : Message(MessageType::SPECIAL) {}
+    static constexpr MessageType kType = MessageType::SPECIAL;
+
+    SpecialMessage() : Message(kType) {}
 
     std::uint16_t id = 0;
     std::uint8_t command = 0;

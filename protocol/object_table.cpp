@@ -13,6 +13,7 @@
 #include "protocol/message_recorder.h"
 #include "protocol/object_message_state.h"
 #include "protocol/object_messages.h"
+#include "protocol/record_fields.h"
 #include "protocol/text_messages.h"
 #include "protocol/visibility_matrix.h"
 #include "protocol/world_services.h"
@@ -101,6 +102,7 @@ void ObjectTable::Dispatch(const std::uint8_t* bytes, std::size_t length) {
     const std::uint8_t* payload = bytes + MessageHeader::kSize;
     const std::size_t payloadLength = length - MessageHeader::kSize;
 
+    ComAnalyzer::FrameCounts counts;
     switch (static_cast<MessageType>(type)) {
     case MessageType::RESET: {
         // The payload is not looked at: a frame yields exactly one reset.
@@ -121,31 +123,85 @@ void ObjectTable::Dispatch(const std::uint8_t* bytes, std::size_t length) {
         pending_.Add(visibility.message.release());
         return;
     }
-    default:
+    case MessageType::CREATE:
+        DispatchRecords<CreateMessage>(bytes, length, counts);
         break;
-    }
-    const Decoder decode = FindDecoder(type);
-    if (!decode) {
+    case MessageType::KILL:
+        DispatchRecords<KillMessage>(bytes, length, counts);
+        break;
+    case MessageType::SETPOS_2D:
+        DispatchRecords<SetPos2DMessage>(bytes, length, counts);
+        break;
+    case MessageType::SETPOS_3D:
+        DispatchRecords<SetPos3DMessage>(bytes, length, counts);
+        break;
+    case MessageType::SETINFO:
+        DispatchRecords<SetInfoMessage>(bytes, length, counts);
+        break;
+    case MessageType::CONNECTION:
+        DispatchRecords<ConnectionMessage>(bytes, length, counts);
+        break;
+    case MessageType::SPECIAL:
+        DispatchRecords<SpecialMessage>(bytes, length, counts);
+        break;
+    case MessageType::AGENT_INFO:
+        DispatchRecords<AgentInfoMessage>(bytes, length, counts);
+        break;
+    case MessageType::REMOVE_AGENT:
+        DispatchRecords<RemoveAgentMessage>(bytes, length, counts);
+        break;
+    case MessageType::SETINFO_FRAME:
+        DispatchRecords<SetInfoFrameMessage>(bytes, length, counts);
+        break;
+    case MessageType::ACTION:
+        DispatchRecords<ActionMessage>(bytes, length, counts);
+        break;
+    case MessageType::SETRADIUS:
+        DispatchRecords<SetRadiusMessage>(bytes, length, counts);
+        break;
+    case MessageType::SETCHART:
+        DispatchRecords<SetChartMessage>(bytes, length, counts);
+        break;
+    case MessageType::REMOVECHART:
+        DispatchRecords<RemoveChartMessage>(bytes, length, counts);
+        break;
+    case MessageType::SETPOS_3D_EXT:
+        DispatchRecords<SetPos3DExtMessage>(bytes, length, counts);
+        break;
+    case MessageType::RELATION_INFO_UPDATE:
+        DispatchRecords<RelationInfoUpdateMessage>(bytes, length, counts);
+        break;
+    case MessageType::SET_BATCH_INFO:
+        DispatchRecords<SetBatchInfoMessage>(bytes, length, counts);
+        break;
+    case MessageType::SHOW_REQUEST_IDS:
+        DispatchRecords<ShowRequestIdsMessage>(bytes, length, counts);
+        break;
+    default:
         WriteLogLine(g_logFile, FormatUnknownTypeLine(type));
         return;
     }
-    DispatchRecords(type, decode, bytes, length);
+    g_comAnalyzer.Add(counts);
 }
 
-void ObjectTable::DispatchRecords(std::uint8_t type, Decoder decode, const std::uint8_t* bytes,
-                                  std::size_t length) {
+template <class T>
+void ObjectTable::DispatchRecords(const std::uint8_t* bytes, std::size_t length,
+                                  ComAnalyzer::FrameCounts& counts) {
     for (std::size_t offset = MessageHeader::kSize; offset < length;) {
-        DecodeResult record = decode(bytes + offset, length - offset);
+        PooledMessage<T> message = pool_.Make<T>();
+        RecordReader reader(bytes + offset, length - offset);
+        const bool made = ReadFields(reader, *message);
         // A malformed record leaves no trusted place where the next one would start.
-        if (record.malformed || record.taken == 0 || record.taken > length - offset)
+        if (reader.Malformed() || reader.Offset() == 0)
             return;
-        offset += record.taken;
-        g_comAnalyzer.CountReceived(type);
+        offset += reader.Offset();
+        counts.CountReceived(static_cast<int>(T::kType));
         // A batch record of a type other than 1 and 2 makes no message and has no line.
-        if (!record.message)
+        if (!made)
             continue;
-        WriteLogLine(g_logFile, *record.message);
-        Route(std::move(record.message));
+        if (g_logFile)
+            WriteLogLine(g_logFile, *message);
+        Route(std::move(message), counts);
     }
 }
 
@@ -157,7 +213,7 @@ void ObjectTable::DispatchDeferred() {
     resetPending_ = false;
 }
 
-void ObjectTable::Route(std::unique_ptr<Message> message) {
+void ObjectTable::Route(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts) {
     const Message& m = *message;
     switch (m.GetType()) {
     case MessageType::CREATE:
@@ -166,37 +222,38 @@ void ObjectTable::Route(std::unique_ptr<Message> message) {
         pending_.Add(message.release());
         return;
     case MessageType::SETPOS_2D:
-        return RouteToState(As<SetPos2DMessage>(m).id, std::move(message));
+        return RouteToState(As<SetPos2DMessage>(m).id, std::move(message), counts);
     case MessageType::SETPOS_3D:
-        return RouteToState(As<SetPos3DMessage>(m).id, std::move(message));
+        return RouteToState(As<SetPos3DMessage>(m).id, std::move(message), counts);
     case MessageType::SETINFO:
-        return RouteToState(As<SetInfoMessage>(m).id, std::move(message));
+        return RouteToState(As<SetInfoMessage>(m).id, std::move(message), counts);
     case MessageType::SPECIAL:
-        return RouteToState(As<SpecialMessage>(m).id, std::move(message));
+        return RouteToState(As<SpecialMessage>(m).id, std::move(message), counts);
     case MessageType::AGENT_INFO:
-        return RouteAgentInfo(std::move(message));
+        return RouteAgentInfo(std::move(message), counts);
     case MessageType::REMOVE_AGENT:
-        return RouteAgentRemoval(std::move(message));
+        return RouteAgentRemoval(std::move(message), counts);
     case MessageType::SETINFO_FRAME:
-        return RouteToState(As<SetInfoFrameMessage>(m).id, std::move(message));
+        return RouteToState(As<SetInfoFrameMessage>(m).id, std::move(message), counts);
     case MessageType::ACTION:
-        return RouteToState(As<ActionMessage>(m).parentId, std::move(message));
+        return RouteToState(As<ActionMessage>(m).parentId, std::move(message), counts);
     case MessageType::SETRADIUS:
-        return RouteToState(As<SetRadiusMessage>(m).id, std::move(message));
+        return RouteToState(As<SetRadiusMessage>(m).id, std::move(message), counts);
     case MessageType::SETCHART:
-        return RouteToState(As<SetChartMessage>(m).id, std::move(message));
+        return RouteToState(As<SetChartMessage>(m).id, std::move(message), counts);
     case MessageType::REMOVECHART:
-        return RouteToState(As<RemoveChartMessage>(m).id, std::move(message));
+        return RouteToState(As<RemoveChartMessage>(m).id, std::move(message), counts);
     case MessageType::SETPOS_3D_EXT:
-        return RouteToState(As<SetPos3DExtMessage>(m).id, std::move(message));
+        return RouteToState(As<SetPos3DExtMessage>(m).id, std::move(message), counts);
     case MessageType::RELATION_INFO_UPDATE:
-        return RouteToState(As<RelationInfoUpdateMessage>(m).containerId, std::move(message));
+        return RouteToState(As<RelationInfoUpdateMessage>(m).containerId, std::move(message),
+                            counts);
     case MessageType::SHOW_REQUEST_IDS:
-        return RouteToState(As<ShowRequestIdsMessage>(m).containerId, std::move(message));
+        return RouteToState(As<ShowRequestIdsMessage>(m).containerId, std::move(message), counts);
     case MessageType::SET_BATCH_INFO: {
         const auto& batch = As<SetBatchInfoMessage>(m);
         if (batch.batchType == 1)
-            return RouteToState(batch.id, std::move(message));
+            return RouteToState(batch.id, std::move(message), counts);
         if (batch.batchType == 2)
             pending_.Add(message.release());
         return;
@@ -208,7 +265,7 @@ void ObjectTable::Route(std::unique_ptr<Message> message) {
 
 // An announcement adds the agent when its name is new, and reaches the state of its parent only
 // when the agent is new, has no host yet, or is hosted by another object.
-void ObjectTable::RouteAgentInfo(std::unique_ptr<Message> message) {
+void ObjectTable::RouteAgentInfo(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts) {
     const auto& info = As<AgentInfoMessage>(*message);
     const HostedAgent* agent = g_world->FindHostedAgent(info.name);
     bool forward = true;
@@ -219,23 +276,25 @@ void ObjectTable::RouteAgentInfo(std::unique_ptr<Message> message) {
         forward = agent->GetHost()->GetId() != info.parentId;
     }
     if (forward)
-        RouteToState(info.parentId, std::move(message));
+        RouteToState(info.parentId, std::move(message), counts);
 }
 
 // A removal goes to the state of the named agent's host; an unknown or homeless agent has none.
-void ObjectTable::RouteAgentRemoval(std::unique_ptr<Message> message) {
+void ObjectTable::RouteAgentRemoval(PooledMessage<Message> message,
+                                    ComAnalyzer::FrameCounts& counts) {
     const HostedAgent* agent = g_world->FindHostedAgent(As<RemoveAgentMessage>(*message).name);
     if (agent && agent->GetHost())
-        RouteToState(agent->GetHost()->GetId(), std::move(message));
+        RouteToState(agent->GetHost()->GetId(), std::move(message), counts);
 }
 
-void ObjectTable::RouteToState(int id, std::unique_ptr<Message> message) {
+void ObjectTable::RouteToState(int id, PooledMessage<Message> message,
+                               ComAnalyzer::FrameCounts& counts) {
     if (id < 0 || id >= capacity_)
         return;
     std::unique_ptr<ObjectMessageState>& state = states_[id];
     if (!state)
         state = std::make_unique<ObjectMessageState>(nullptr);
-    state->Store(std::move(message));
+    state->Store(std::move(message), counts);
 }
 
 ObjectMessageState* ObjectTable::GetState(int id) const {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/config_number.h"
+#include "protocol/com_analyzer.h"
 #include "protocol/message_codec.h"
+#include "protocol/message_pool.h"
 #include "protocol/message_processor.h"
 #include "protocol/message_sink.h"
 #include "protocol/table_mutex.h"
@@ -56,8 +58,9 @@ public:
     // unrecorded. The bytes are not used after the call.
     void Enqueue(const std::uint8_t* bytes, std::size_t length) override;
     // Filters, decodes, counts, logs and routes the records of a whole frame. A malformed record
-    // ends the frame: the records before it stay routed, counted and logged. The caller holds
-    // the lock.
+    // ends the frame: the records before it stay routed, counted and logged. The frame's counts
+    // reach the analyser together at its end. The messages come from the table's pool and go
+    // back to it. The caller holds the lock.
     void Dispatch(const std::uint8_t* bytes, std::size_t length);
     // Dispatches every held copy in order of arrival, then lets frames through again. Applying
     // a reset calls it; the caller holds the lock.
@@ -77,7 +80,9 @@ public:
     TableMutex& GetMutex() { return mutex_; }
     bool IsResetPending() const { return resetPending_; }
     // The table messages waiting for the next frame, in order of arrival.
-    const NodeListOf<Message>& GetPendingMessages() const { return pending_; }
+    const MessageListOf<Message>& GetPendingMessages() const { return pending_; }
+    // Messages of the table's pool that are held somewhere (pending, in a state, being routed).
+    int GetMessagesInUse() const { return pool_.GetOutstanding(); }
     int GetDeferredCount() const { return deferred_.Count(); }
     // The state of an id, or null (also for an id outside the table).
     ObjectMessageState* GetState(int id) const;
@@ -157,15 +162,16 @@ private:
     };
     template <class T> using Matrix = std::unique_ptr<T[], FreeDeleter>;
 
-    // Decodes the records of a frame one by one; the type has a record decoder.
-    void DispatchRecords(std::uint8_t type, Decoder decode, const std::uint8_t* bytes,
-                         std::size_t length);
-    // Hands a decoded message on by its type; what goes nowhere is deleted here.
-    void Route(std::unique_ptr<Message> message);
-    void RouteAgentInfo(std::unique_ptr<Message> message);
-    void RouteAgentRemoval(std::unique_ptr<Message> message);
-    // To the state of the id, made on demand; deleted when the id is outside the table.
-    void RouteToState(int id, std::unique_ptr<Message> message);
+    // Decodes the records of a frame of T one by one into messages of the pool.
+    template <class T>
+    void DispatchRecords(const std::uint8_t* bytes, std::size_t length,
+                         ComAnalyzer::FrameCounts& counts);
+    // Hands a decoded message on by its type; what goes nowhere goes back here.
+    void Route(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
+    void RouteAgentInfo(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
+    void RouteAgentRemoval(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
+    // To the state of the id, made on demand; given back when the id is outside the table.
+    void RouteToState(int id, PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
     // The id's object out of its entry and released; nothing when the entry is empty.
     void ReleaseObjectOf(int id);
     // Every entry of the id's row and column to 0 in the four matrices.
@@ -175,7 +181,9 @@ private:
     // The application's recorder, asked for at the first frame.
     MessageRecorder* recorder_ = nullptr;
     bool recorderKnown_ = false;
-    NodeListOf<Message> pending_;
+    // Before everything that holds its messages, so that it goes after them.
+    MessagePool pool_;
+    MessageListOf<Message> pending_;
     NodeListOf<QueuedMessage> deferred_;
     int capacity_ = 0;
     int highestId_ = -1;

@@ -2,34 +2,6 @@
 
 #include <cstring>
 
-const std::uint8_t* RecordReader::Take(std::size_t count) {
-    if (malformed_ || count > Remaining()) {
-        malformed_ = true;
-        return nullptr;
-    }
-    const std::uint8_t* at = record_ + offset_;
-    offset_ += count;
-    return at;
-}
-
-std::uint8_t RecordReader::U8() {
-    const std::uint8_t* at = Take(1);
-    return at ? at[0] : 0;
-}
-
-std::uint16_t RecordReader::U16() {
-    const std::uint8_t* at = Take(2);
-    return at ? static_cast<std::uint16_t>(at[0] | at[1] << 8) : 0;
-}
-
-std::uint32_t RecordReader::U32() {
-    const std::uint8_t* at = Take(4);
-    if (!at)
-        return 0;
-    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
-           std::uint32_t{at[3]} << 24;
-}
-
 bool RecordReader::TextLength(std::size_t& length) {
     if (malformed_ || Remaining() == 0) {
         malformed_ = true;

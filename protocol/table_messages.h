@@ -10,12 +10,16 @@
 
 class ResetMessage : public Message {
 public:
-    ResetMessage() : Message(MessageType::RESET) {}
+    static constexpr MessageType kType = MessageType::RESET;
+
+    ResetMessage() : Message(kType) {}
 };
 
 class CreateMessage : public Message {
 public:
-    CreateMessage() : Message(MessageType::CREATE) {}
+    static constexpr MessageType kType = MessageType::CREATE;
+
+    CreateMessage() : Message(kType) {}
 
     std::uint16_t id = 0;
     std::string name;
@@ -26,14 +30,18 @@ public:
 
 class KillMessage : public Message {
 public:
-    KillMessage() : Message(MessageType::KILL) {}
+    static constexpr MessageType kType = MessageType::KILL;
+
+    KillMessage() : Message(kType) {}
 
     std::uint16_t id = 0;
 };
 
 class ConnectionMessage : public Message {
 public:
-    ConnectionMessage() : Message(MessageType::CONNECTION) {}
+    static constexpr MessageType kType = MessageType::CONNECTION;
+
+    ConnectionMessage() : Message(kType) {}
 
     std::uint8_t type = 0; // colour code of the line
     std::uint16_t id1 = 0;
@@ -44,7 +52,9 @@ public:
 // so no id of a large frame is lost to a narrow counter.
 class VisibilityMessage : public Message {
 public:
-    VisibilityMessage() : Message(MessageType::VISIBILITY) {}
+    static constexpr MessageType kType = MessageType::VISIBILITY;
+
+    VisibilityMessage() : Message(kType) {}
 
     std::vector<std::uint16_t> ids;
 };

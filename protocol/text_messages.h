@@ -11,7 +11,9 @@
 
 class SetInfoMessage : public Message {
 public:
-    SetInfoMessage() : Message(MessageType::SETINFO) {}
+    static constexpr MessageType kType = MessageType::SETINFO;
+
+    SetInfoMessage() : Message(kType) {}
 
     // The next markup token of the text, or nothing at its end.
     std::optional<std::string> NextMarkupToken() { return markup_.Next(text); }
@@ -27,7 +29,9 @@ private:
 // type 2, x and y set, id 0).
 class SetBatchInfoMessage : public Message {
 public:
-    SetBatchInfoMessage() : Message(MessageType::SET_BATCH_INFO) {}
+    static constexpr MessageType kType = MessageType::SET_BATCH_INFO;
+
+    SetBatchInfoMessage() : Message(kType) {}
 
     std::optional<std::string> NextMarkupToken() { return markup_.Next(text); }
 

@@ -20,13 +20,13 @@ void Note(const std::string& prefix, const Message& message) {
         g_transcript += prefix + ": " + FormatLogLine(message);
 }
 
-template <class T> void NoteSlot(std::unique_ptr<T>& slot) {
+template <class T> void NoteSlot(PooledMessage<T>& slot) {
     if (slot)
         Note(std::to_string(g_applyingId), *slot);
     slot.reset();
 }
 
-template <class T> void NoteList(NodeListOf<T>& list) {
+template <class T> void NoteList(MessageListOf<T>& list) {
     for (T* message = list.Head(); message; message = NodeListOf<T>::NextOf(message))
         Note(std::to_string(g_applyingId), *message);
     list.Clear();
