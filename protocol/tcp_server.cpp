@@ -7,14 +7,17 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
-// The first receive buffer; steady traffic of small frames never grows it.
-constexpr std::size_t kInitialBufferSize = 4096;
+// Every read offers the socket at least this much room, so that a stream of small frames costs
+// few system calls.
+constexpr std::size_t kReadSize = std::size_t{64} << 10;
+// The first receive buffer: room for two reads, so that the unread end of one rarely has to move;
+// steady traffic of small frames never grows it.
+constexpr std::size_t kInitialBufferSize = 2 * kReadSize;
 
 } // namespace
 
@@ -148,24 +151,29 @@ void TcpServer::ReportError(const std::string& line) {
     PrintError(line.c_str());
 }
 
+void TcpServer::MakeRoom() {
+    const std::size_t unread = end_ - begin_;
+    if (begin_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + begin_, unread);
+        begin_ = 0;
+        end_ = unread;
+    }
+    if (capacity_ - end_ >= kReadSize)
+        return;
+    // The announced length is not trusted: the buffer grows (doubling) only when the bytes that
+    // arrived fill more than all but one read of it, so a peer that announces a long frame and
+    // sends little costs little.
+    const std::size_t bigger = capacity_ * 2;
+    auto grown = std::make_unique<std::uint8_t[]>(bigger);
+    std::memcpy(grown.get(), buffer_.get(), unread);
+    buffer_ = std::move(grown);
+    capacity_ = bigger;
+}
+
 bool TcpServer::Fill(int fd, std::size_t n) {
     while (end_ - begin_ < n) {
-        if (end_ == capacity_) {
-            const std::size_t unread = end_ - begin_;
-            if (begin_ > 0) {
-                std::memmove(buffer_.get(), buffer_.get() + begin_, unread);
-            } else {
-                // The announced length is not trusted: the buffer grows (doubling) only as bytes
-                // arrive, so a peer that announces a long frame and sends little costs little.
-                const std::size_t bigger = std::min(n, capacity_ * 2);
-                auto grown = std::make_unique<std::uint8_t[]>(bigger);
-                std::memcpy(grown.get(), buffer_.get(), unread);
-                buffer_ = std::move(grown);
-                capacity_ = bigger;
-            }
-            begin_ = 0;
-            end_ = unread;
-        }
+        if (capacity_ - end_ < kReadSize)
+            MakeRoom();
         const ssize_t got = ::recv(fd, buffer_.get() + end_, capacity_ - end_, 0);
         if (got < 0 && errno == EINTR)
             continue;

@@ -56,6 +56,9 @@ private:
     // Receives until the buffer holds at least n unread bytes; false when the peer closed or a
     // read failed.
     bool Fill(int fd, std::size_t n);
+    // Moves the unread bytes to the start of the buffer, and grows it when that leaves less room
+    // than one read takes.
+    void MakeRoom();
     // Forgets every unread byte (the rest of a connection that ended).
     void Discard() { begin_ = end_ = 0; }
 
@@ -69,8 +72,9 @@ private:
     std::string lastError_;
 
     // The receive buffer, used by the receiver thread alone: bytes [begin_, end_) have been
-    // received and not handed out yet. It takes whatever the socket holds, several frames at a
-    // time, and grows only when a frame needs more room; it is never shrunk.
+    // received and not handed out yet. It takes whatever the socket holds, several frames and at
+    // least 64 KiB of room at a time, and grows only when a frame needs more room; it is never
+    // shrunk.
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t capacity_ = 0;
     std::size_t begin_ = 0;
