@@ -11,15 +11,6 @@ template <class T> PooledMessage<T> As(PooledMessage<Message> message) {
     return PooledMessage<T>(static_cast<T*>(message.release()));
 }
 
-// Keeps the newer message in the slot; the one it replaces counts as dropped when counted.
-template <class T>
-void Replace(PooledMessage<T>& slot, PooledMessage<Message> message, bool counted,
-             ComAnalyzer::FrameCounts& counts) {
-    if (slot && counted)
-        counts.CountDropped(static_cast<int>(T::kType));
-    slot = As<T>(std::move(message));
-}
-
 template <class T> void Append(MessageListOf<T>& list, PooledMessage<Message> message) {
     list.Add(As<T>(std::move(message)).release());
 }
@@ -33,6 +24,14 @@ ObjectMessageState::ObjectMessageState(DisplayedObject* object)
 
 // The slots and lists delete what they hold.
 ObjectMessageState::~ObjectMessageState() = default;
+
+template <class T>
+void ObjectMessageState::Replace(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts) {
+    PooledMessage<T>& slot = SlotOf<T>();
+    if (slot && kReplacedIsDropped<T>)
+        counts.CountDropped(static_cast<int>(T::kType));
+    slot = As<T>(std::move(message));
+}
 
 void ObjectMessageState::SetObject(DisplayedObject* object) {
     firstPlacement_ = true;
@@ -52,13 +51,13 @@ void ObjectMessageState::Store(PooledMessage<Message> message, ComAnalyzer::Fram
         return;
     switch (message->GetType()) {
     case MessageType::SETPOS_2D:
-        Replace(setPos2D_, std::move(message), true, counts);
+        Replace<SetPos2DMessage>(std::move(message), counts);
         break;
     case MessageType::SETPOS_3D:
-        Replace(setPos3D_, std::move(message), true, counts);
+        Replace<SetPos3DMessage>(std::move(message), counts);
         break;
     case MessageType::SETINFO:
-        Replace(setInfo_, std::move(message), true, counts);
+        Replace<SetInfoMessage>(std::move(message), counts);
         break;
     case MessageType::SPECIAL:
         Append(specials_, std::move(message));
@@ -70,13 +69,13 @@ void ObjectMessageState::Store(PooledMessage<Message> message, ComAnalyzer::Fram
         Append(agentRemovals_, std::move(message));
         break;
     case MessageType::SETINFO_FRAME:
-        Replace(setInfoFrame_, std::move(message), false, counts);
+        Replace<SetInfoFrameMessage>(std::move(message), counts);
         break;
     case MessageType::ACTION:
-        Replace(action_, std::move(message), true, counts);
+        Replace<ActionMessage>(std::move(message), counts);
         break;
     case MessageType::SETRADIUS:
-        Replace(setRadius_, std::move(message), true, counts);
+        Replace<SetRadiusMessage>(std::move(message), counts);
         break;
     case MessageType::SETCHART:
         Append(charts_, std::move(message));
@@ -85,17 +84,17 @@ void ObjectMessageState::Store(PooledMessage<Message> message, ComAnalyzer::Fram
         Append(chartRemovals_, std::move(message));
         break;
     case MessageType::SETPOS_3D_EXT:
-        Replace(setPos3DExt_, std::move(message), true, counts);
+        Replace<SetPos3DExtMessage>(std::move(message), counts);
         break;
     // Reported as dropped too; the analyser counts only types up to 18, so nothing shows.
     case MessageType::RELATION_INFO_UPDATE:
-        Replace(relationInfo_, std::move(message), true, counts);
+        Replace<RelationInfoUpdateMessage>(std::move(message), counts);
         break;
     case MessageType::SET_BATCH_INFO:
-        Replace(batchInfo_, std::move(message), true, counts);
+        Replace<SetBatchInfoMessage>(std::move(message), counts);
         break;
     case MessageType::SHOW_REQUEST_IDS:
-        Replace(requestIds_, std::move(message), true, counts);
+        Replace<ShowRequestIdsMessage>(std::move(message), counts);
         break;
     default:
         break; // no place here: the message goes with this call

@@ -10,6 +10,7 @@
 #include "protocol/text_messages.h"
 
 #include <memory>
+#include <type_traits>
 
 class DisplayedObject;
 
@@ -39,6 +40,10 @@ public:
     void Store(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
     // The same for a message made with new, counted in the analyser at once.
     void Store(std::unique_ptr<Message> message);
+    // The message of the slot kind T that a newer record of the kind is read over in place: the
+    // pending one, which counts as dropped as Store would count it, or a new one of the pool
+    // while the slot is empty. The caller sets every field of it.
+    template <class T> T& Overwrite(MessagePool& pool, ComAnalyzer::FrameCounts& counts);
 
     // Applies and deletes the pending messages; nothing while the state has no object. Each
     // program applies them to its own kind of displayed object and defines this itself.
@@ -46,6 +51,16 @@ public:
     void Process() override { Apply(); }
 
 private:
+    // Whether a pending message of the slot kind that a newer one replaces counts as dropped.
+    template <class T>
+    static constexpr bool kReplacedIsDropped = !std::is_same_v<T, SetInfoFrameMessage>;
+
+    // Keeps the newer message in the slot of its kind.
+    template <class T>
+    void Replace(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
+    // The slot of a kind of which only the newest message is kept.
+    template <class T> PooledMessage<T>& SlotOf();
+
     bool firstPlacement_ = false;
     DisplayedObject* object_ = nullptr;
     int frameColour_;
@@ -66,3 +81,38 @@ private:
     PooledMessage<SetBatchInfoMessage> batchInfo_;
     PooledMessage<ShowRequestIdsMessage> requestIds_;
 };
+
+template <class T> PooledMessage<T>& ObjectMessageState::SlotOf() {
+    if constexpr (std::is_same_v<T, SetPos2DMessage>)
+        return setPos2D_;
+    else if constexpr (std::is_same_v<T, SetPos3DMessage>)
+        return setPos3D_;
+    else if constexpr (std::is_same_v<T, SetInfoMessage>)
+        return setInfo_;
+    else if constexpr (std::is_same_v<T, SetInfoFrameMessage>)
+        return setInfoFrame_;
+    else if constexpr (std::is_same_v<T, ActionMessage>)
+        return action_;
+    else if constexpr (std::is_same_v<T, SetRadiusMessage>)
+        return setRadius_;
+    else if constexpr (std::is_same_v<T, SetPos3DExtMessage>)
+        return setPos3DExt_;
+    else if constexpr (std::is_same_v<T, RelationInfoUpdateMessage>)
+        return relationInfo_;
+    else if constexpr (std::is_same_v<T, SetBatchInfoMessage>)
+        return batchInfo_;
+    else {
+        static_assert(std::is_same_v<T, ShowRequestIdsMessage>, "a kind without a slot");
+        return requestIds_;
+    }
+}
+
+template <class T>
+T& ObjectMessageState::Overwrite(MessagePool& pool, ComAnalyzer::FrameCounts& counts) {
+    PooledMessage<T>& slot = SlotOf<T>();
+    if (!slot)
+        slot = pool.Make<T>();
+    else if (kReplacedIsDropped<T>)
+        counts.CountDropped(static_cast<int>(T::kType));
+    return *slot;
+}

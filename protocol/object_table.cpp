@@ -187,6 +187,10 @@ void ObjectTable::Dispatch(const std::uint8_t* bytes, std::size_t length) {
 template <class T>
 void ObjectTable::DispatchRecords(const std::uint8_t* bytes, std::size_t length,
                                   ComAnalyzer::FrameCounts& counts) {
+    if constexpr (kFixedRecordSize < T >> 0) {
+        DispatchFixedRecords<T>(bytes, length, counts);
+        return;
+    }
     for (std::size_t offset = MessageHeader::kSize; offset < length;) {
         PooledMessage<T> message = pool_.Make<T>();
         RecordReader reader(bytes + offset, length - offset);
@@ -202,6 +206,30 @@ void ObjectTable::DispatchRecords(const std::uint8_t* bytes, std::size_t length,
         if (g_logFile)
             WriteLogLine(g_logFile, *message);
         Route(std::move(message), counts);
+    }
+}
+
+template <class T>
+void ObjectTable::DispatchFixedRecords(const std::uint8_t* bytes, std::size_t length,
+                                       ComAnalyzer::FrameCounts& counts) {
+    constexpr std::size_t size = kFixedRecordSize<T>;
+    for (std::size_t offset = MessageHeader::kSize; offset < length; offset += size) {
+        // A record cut short by the end of the frame is malformed and reads nothing.
+        if (length - offset < size)
+            return;
+        const std::uint8_t* record = bytes + offset;
+        RecordReader reader(record, size);
+        counts.CountReceived(static_cast<int>(T::kType));
+        if (ObjectMessageState* state = StateFor(record[0] | record[1] << 8)) {
+            T& message = state->Overwrite<T>(pool_, counts);
+            ReadFields(reader, message);
+            if (g_logFile)
+                WriteLogLine(g_logFile, message);
+        } else if (g_logFile) {
+            T message;
+            ReadFields(reader, message);
+            WriteLogLine(g_logFile, message);
+        }
     }
 }
 
@@ -289,12 +317,17 @@ void ObjectTable::RouteAgentRemoval(PooledMessage<Message> message,
 
 void ObjectTable::RouteToState(int id, PooledMessage<Message> message,
                                ComAnalyzer::FrameCounts& counts) {
+    if (ObjectMessageState* state = StateFor(id))
+        state->Store(std::move(message), counts);
+}
+
+ObjectMessageState* ObjectTable::StateFor(int id) {
     if (id < 0 || id >= capacity_)
-        return;
+        return nullptr;
     std::unique_ptr<ObjectMessageState>& state = states_[id];
     if (!state)
         state = std::make_unique<ObjectMessageState>(nullptr);
-    state->Store(std::move(message), counts);
+    return state.get();
 }
 
 ObjectMessageState* ObjectTable::GetState(int id) const {

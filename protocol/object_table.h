@@ -166,12 +166,19 @@ private:
     template <class T>
     void DispatchRecords(const std::uint8_t* bytes, std::size_t length,
                          ComAnalyzer::FrameCounts& counts);
+    // The same for a kind of fixed-size records, each read over the message pending for its
+    // object in place of a new one.
+    template <class T>
+    void DispatchFixedRecords(const std::uint8_t* bytes, std::size_t length,
+                              ComAnalyzer::FrameCounts& counts);
     // Hands a decoded message on by its type; what goes nowhere goes back here.
     void Route(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
     void RouteAgentInfo(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
     void RouteAgentRemoval(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
     // To the state of the id, made on demand; given back when the id is outside the table.
     void RouteToState(int id, PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
+    // The state of the id, made on demand; null for an id outside the table.
+    ObjectMessageState* StateFor(int id);
     // The id's object out of its entry and released; nothing when the entry is empty.
     void ReleaseObjectOf(int id);
     // Every entry of the id's row and column to 0 in the four matrices.

@@ -8,12 +8,24 @@
 #include "protocol/table_messages.h"
 #include "protocol/text_messages.h"
 
+#include <cstddef>
+
 // The fields of one record read into a new message of its type, in wire order: what the decoders
 // and the object table's dispatch of the records of a frame share. Each returns whether the record
 // makes a message (only a SET_BATCH_INFO of a batch type other than 1 and 2 makes none). A record
 // that does not fit leaves the reader malformed, the message partly filled, and nothing made for
 // a count before the count is known to fit. The fixed-size records are read inline: they are most
 // of the traffic.
+
+// The size of every record of a kind whose records all have one size and start with the id of
+// their object; 0 for the other kinds. ReadFields sets every field of a message of such a kind, so
+// a record can be read straight over the message pending for its object.
+template <class T> inline constexpr std::size_t kFixedRecordSize = 0;
+template <> inline constexpr std::size_t kFixedRecordSize<SetPos2DMessage> = 7;
+template <> inline constexpr std::size_t kFixedRecordSize<SetPos3DMessage> = 11;
+template <> inline constexpr std::size_t kFixedRecordSize<SetInfoFrameMessage> = 3;
+template <> inline constexpr std::size_t kFixedRecordSize<SetRadiusMessage> = 4;
+template <> inline constexpr std::size_t kFixedRecordSize<SetPos3DExtMessage> = 14;
 
 inline bool ReadFields(RecordReader& r, CreateMessage& m) {
     m.id = r.U16();
