@@ -1,45 +1,11 @@
 #include "protocol/frame_writer.h"
 #include "protocol/message_codec.h"
 #include "protocol/message_header.h"
+#include "tests/protocol/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Every allocation of this test program goes through here, so a test can see the largest block
-// that a decoder asked for.
-namespace {
-std::size_t largestAllocation = 0;
-
-void* Allocate(std::size_t size) {
-    if (size > largestAllocation)
-        largestAllocation = size;
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 namespace {
 
@@ -49,10 +15,10 @@ std::size_t LargestAllocationWhileDecoding(FrameWriter writer) {
     const std::size_t length = frame.size() - MessageHeader::kSize;
     const auto decode = MessageCodec::FindDecoder(frame[0]);
     std::vector<std::uint8_t> payload(frame.begin() + MessageHeader::kSize, frame.end());
-    largestAllocation = 0;
+    ForgetLargestAllocation();
     const DecodeResult result = decode(payload.data(), length);
     EXPECT_TRUE(result.malformed);
-    return largestAllocation;
+    return LargestAllocation();
 }
 
 FrameWriter Record(MessageType type) {
