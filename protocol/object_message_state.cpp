@@ -40,12 +40,6 @@ void ObjectMessageState::SetObject(DisplayedObject* object) {
         object_->Hide();
 }
 
-void ObjectMessageState::Store(std::unique_ptr<Message> message) {
-    ComAnalyzer::FrameCounts counts;
-    Store(PooledMessage<Message>(message.release()), counts);
-    g_comAnalyzer.Add(counts);
-}
-
 void ObjectMessageState::Store(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts) {
     if (!message)
         return;

@@ -38,8 +38,6 @@ public:
     // colours); a message of a kind that has no place here goes at once. Runs under the table's
     // lock on whichever thread dispatches.
     void Store(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
-    // The same for a message made with new, counted in the analyser at once.
-    void Store(std::unique_ptr<Message> message);
     // The message of the slot kind T that a newer record of the kind is read over in place: the
     // pending one, which counts as dropped as Store would count it, or a new one of the pool
     // while the slot is empty. The caller sets every field of it.

@@ -20,6 +20,13 @@ void PrintTo(const StoreCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// Files a message made with new as the table files a frame's, its counts added at once.
+void Store(ObjectMessageState& state, std::unique_ptr<Message> message) {
+    ComAnalyzer::FrameCounts counts;
+    state.Store(PooledMessage<Message>(message.release()), counts);
+    g_comAnalyzer.Add(counts);
+}
+
 const std::vector<StoreCase> kStoreCases = {
     {"SetPos2D",
      Writer(MessageType::SETPOS_2D).U16(1).U16(1).U16(1).U8(1).U16(1).U16(2).U16(2).U8(2).Finish(),
@@ -115,8 +122,8 @@ TEST_P(StoreTest, SlotsKeepTheNewestAndListsKeepAll) {
     const std::string second = "1: " + FormatLogLine(*decoded.records[1].message);
 
     ObjectMessageState state(nullptr);
-    state.Store(std::move(decoded.records[0].message));
-    state.Store(std::move(decoded.records[1].message));
+    Store(state, std::move(decoded.records[0].message));
+    Store(state, std::move(decoded.records[1].message));
 
     EXPECT_EQ(ApplyProbe(state, 1), c.keepsBoth ? first + second : second);
     for (int type = 1; type <= ComAnalyzer::kTypeCount; ++type)
@@ -132,9 +139,9 @@ using ObjectStateTest = WorldTest;
 // Run under the leak checker: what has no place in a state goes at once.
 TEST_F(ObjectStateTest, KindsWithoutAPlaceAreDeletedAtOnce) {
     ObjectMessageState state(nullptr);
-    state.Store(std::make_unique<CreateMessage>());
-    state.Store(std::make_unique<ResetMessage>());
-    state.Store(nullptr);
+    Store(state, std::make_unique<CreateMessage>());
+    Store(state, std::make_unique<ResetMessage>());
+    Store(state, nullptr);
     EXPECT_EQ(ApplyProbe(state, 1), "");
 }
 

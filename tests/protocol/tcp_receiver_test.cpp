@@ -28,8 +28,8 @@ protected:
 TEST_F(TcpReceiverTest, FramesArriveWholeHoweverTheyAreSplit) {
     ASSERT_TRUE(receiver.Start());
     const Bytes empty = MakeFrame(1, {});
-    const Bytes fitsFirstBuffer = MakeFrame(9, Pattern(4091)); // 4096 bytes in all
-    const Bytes growsBuffer = MakeFrame(9, Pattern(4092, 3));
+    const Bytes fourKiB = MakeFrame(9, Pattern(4091)); // 4096 bytes in all
+    const Bytes overFourKiB = MakeFrame(9, Pattern(4092, 3));
     const Bytes large = MakeFrame(16, Pattern(1 << 20, 5));
     const Bytes small = MakeFrame(4, Pattern(7, 9));
 
@@ -40,13 +40,13 @@ TEST_F(TcpReceiverTest, FramesArriveWholeHoweverTheyAreSplit) {
         ASSERT_TRUE(SendBytes(peer, {byte}));
         std::this_thread::sleep_for(1ms);
     }
-    Bytes together = fitsFirstBuffer;
-    together.insert(together.end(), growsBuffer.begin(), growsBuffer.end());
+    Bytes together = fourKiB;
+    together.insert(together.end(), overFourKiB.begin(), overFourKiB.end());
     together.insert(together.end(), large.begin(), large.end());
     together.insert(together.end(), small.begin(), small.end());
     ASSERT_TRUE(SendBytes(peer, together));
 
-    const std::vector<Bytes> expected{empty, small, fitsFirstBuffer, growsBuffer, large, small};
+    const std::vector<Bytes> expected{empty, small, fourKiB, overFourKiB, large, small};
     ASSERT_TRUE(WaitUntil([&] { return sink.Count() == expected.size(); }));
     EXPECT_EQ(sink.Frames(), expected);
     EXPECT_TRUE(Connected(1));
