@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <queue>
 
 VisibilityMatrix::VisibilityMatrix(int size) : size_(std::max(size, 0)) {
     const std::size_t n = static_cast<std::size_t>(size_);
@@ -75,29 +76,99 @@ void VisibilityMatrix::SelectRelays() {
         }
     }
 
+    ChooseGreedily(sets);
+}
+
+void VisibilityMatrix::ChooseGreedily(IndexSetList& sets) {
+    // A vertex's count is the number of sets left that hold it. Walking the sets left in list
+    // order, the first vertex to reach the largest count is the one whose last set left comes
+    // earliest; within one set, the one pushed first (sets hold their vertices in ascending
+    // order). The counts and last sets are kept up to date as sets go, and the vertices wait in
+    // a heap ordered by that rule, so a choice costs what its removed sets hold, not a walk of
+    // every set left.
+    const std::size_t n = chosen_.size();
+    std::vector<IndexSet*> byPosition;
+    std::vector<int> counts(n);
+    for (IndexSet* set = sets.GetHead(); set; set = IndexSetList::GetNextSet(set)) {
+        byPosition.push_back(set);
+        for (int v = set->First(); v >= 0; v = set->Next())
+            ++counts[v];
+    }
+    // The positions of the sets holding vertex v, ascending: holders[first[v]] to
+    // holders[first[v + 1] - 1].
+    std::vector<std::size_t> first(n + 1, 0);
+    for (std::size_t v = 0; v < n; ++v)
+        first[v + 1] = first[v] + static_cast<std::size_t>(counts[v]);
+    std::vector<int> holders(first[n]);
+    std::vector<std::size_t> filled(first.begin(), first.end() - 1);
+    for (std::size_t position = 0; position < byPosition.size(); ++position) {
+        IndexSet* set = byPosition[position];
+        for (int v = set->First(); v >= 0; v = set->Next())
+            holders[filled[v]++] = static_cast<int>(position);
+    }
+
+    std::vector<std::uint8_t> removed(byPosition.size(), 0);
+    // One past the last set of v not known to be removed.
+    std::vector<std::size_t>& end = filled;
+    const auto lastSetLeft = [&](int v) {
+        while (end[v] > first[v] && removed[holders[end[v] - 1]])
+            --end[v];
+        return end[v] > first[v] ? holders[end[v] - 1] : -1;
+    };
+    struct Standing {
+        int count;
+        int lastSet;
+        int vertex;
+        bool operator<(const Standing& other) const {
+            if (count != other.count)
+                return count < other.count;
+            if (lastSet != other.lastSet)
+                return lastSet > other.lastSet;
+            return vertex > other.vertex;
+        }
+    };
+    std::priority_queue<Standing> waiting;
+    for (std::size_t v = 0; v < n; ++v) {
+        if (counts[v] > 0)
+            waiting.push({counts[v], lastSetLeft(static_cast<int>(v)), static_cast<int>(v)});
+    }
+
     chosenCount_ = 0;
     std::fill(chosen_.begin(), chosen_.end(), 0);
-    std::vector<int> counts(chosen_.size());
-    while (sets.GetHead()) {
-        std::fill(counts.begin(), counts.end(), 0);
-        int best = 0;
-        int bestCount = -1;
-        for (IndexSet* set = sets.GetHead(); set; set = IndexSetList::GetNextSet(set)) {
-            for (int v = set->First(); v >= 0; v = set->Next()) {
-                if (++counts[v] > bestCount) {
-                    best = v;
-                    bestCount = counts[v];
-                }
-            }
-        }
+    std::size_t setsLeft = byPosition.size();
+    std::vector<int> touched;
+    std::vector<std::uint8_t> isTouched(n, 0);
+    while (setsLeft > 0 && !waiting.empty()) {
+        const Standing top = waiting.top();
+        waiting.pop();
+        if (top.count != counts[top.vertex] || top.lastSet != lastSetLeft(top.vertex))
+            continue;
+        const int best = top.vertex;
         chosen_[best] = 1;
         ++chosenCount_;
-        for (IndexSet* set = sets.GetHead(); set;) {
-            IndexSet* next = IndexSetList::GetNextSet(set);
-            if (set->Contains(best))
-                sets.Remove(set);
-            set = next;
+        for (std::size_t k = first[best]; k < first[best + 1]; ++k) {
+            const int position = holders[k];
+            if (removed[position])
+                continue;
+            removed[position] = 1;
+            --setsLeft;
+            IndexSet* set = byPosition[position];
+            for (int v = set->First(); v >= 0; v = set->Next()) {
+                --counts[v];
+                if (!isTouched[v]) {
+                    isTouched[v] = 1;
+                    touched.push_back(v);
+                }
+            }
+            sets.Remove(set);
         }
+        // Each vertex whose standing changed waits again once, with its new standing.
+        for (int v : touched) {
+            isTouched[v] = 0;
+            if (counts[v] > 0)
+                waiting.push({counts[v], lastSetLeft(v), v});
+        }
+        touched.clear();
     }
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class IndexSetList;
+
 // Which pairs of vertices 0 to n - 1 (object ids) see each other, and the relays chosen among
 // them: a few vertices through which every pair that cannot see each other, but has a common
 // neighbour, can be connected. Made empty with its size and never resized; a matrix stands in no
@@ -31,9 +33,11 @@ public:
     // each other, the set of its common neighbours; then, while a set is left, the vertex counted
     // in most of the sets left (ties: the first to reach that count, counting the sets from the
     // last pair visited back to the first) is chosen and every set that holds it goes. Finding the
-    // sets takes n³ / 128 word operations; each choice walks every set left. Memory: n² / 8 bytes,
-    // and a small set of 4 bytes per neighbour for each pair with a common neighbour (a star of a
-    // thousand vertices: 500,000 sets of one vertex, about 40 MB).
+    // sets takes n³ / 128 word operations; the choices together touch each set's vertices three
+    // times, with a heap of the vertices' standings. Memory: n² / 8 bytes, and for each pair with
+    // a common neighbour a set of about 80 bytes and 8 bytes per neighbour while choosing (a star
+    // of a thousand vertices: 500,000 sets of one vertex, about 47 MB; two halves of 500 that see
+    // only each other: 250,000 sets of 500, about 1 GB).
     void SelectRelays();
 
     int GetSize() const { return size_; }
@@ -51,6 +55,8 @@ private:
         void operator()(std::uint8_t* block) const { std::free(block); }
     };
 
+    // The choice over the sets made, which it removes as they go: the chosen flags and count.
+    void ChooseGreedily(IndexSetList& sets);
     bool Contains(int vertex) const { return vertex >= 0 && vertex < size_; }
     // Entry (row, column) of two vertices inside the matrix; computed in size_t, since n × n
     // leaves 32 bits from n = 46,341 on.

@@ -4,6 +4,7 @@
 
 #include "tests/protocol/console_capture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -217,6 +218,32 @@ TEST(VisibilityMatrixTest, ChoosesAsTheStepByStepChoiceOnRandomGraphs) {
         }
         SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(size) +
                      " vertices, density " + std::to_string(density));
+        matrix.SelectRelays();
+        ASSERT_EQ(Dumped(matrix), LiteralRelays(matrix));
+    }
+}
+
+// Points scattered over a square that see each other within a range, as vehicles and towns do:
+// many vertices tie on their counts, so the order of the sets decides the choice.
+TEST(VisibilityMatrixTest, ChoosesAsTheStepByStepChoiceOnGraphsOfNearPoints) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(0, 1000);
+    for (int round = 0; round < 40; ++round) {
+        const int size = 30 + static_cast<int>(random() % 121);
+        const double range = std::uniform_real_distribution<double>(80, 300)(random);
+        std::vector<std::pair<double, double>> points(size);
+        for (auto& [x, z] : points)
+            x = coordinate(random), z = coordinate(random);
+        VisibilityMatrix matrix(size);
+        for (int a = 0; a < size; ++a) {
+            for (int b = 0; b < a; ++b) {
+                if (std::hypot(points[a].first - points[b].first,
+                               points[a].second - points[b].second) < range)
+                    matrix.Set(a, b, 1);
+            }
+        }
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(size) +
+                     " vertices, range " + std::to_string(range));
         matrix.SelectRelays();
         ASSERT_EQ(Dumped(matrix), LiteralRelays(matrix));
     }
