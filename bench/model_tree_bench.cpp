@@ -64,8 +64,9 @@ BENCHMARK(LevelsOfDetail)
 const Ratio kLevelsRatio("levels of detail of 4,000 trucks / of 1,000, in frames",
                          "LevelsOfDetail/trucks:4000/frame:1", "LevelsOfDetail/trucks:1000/frame:1",
                          4.5);
+// Steps one after another keep 1,000 trucks in the caches and not 4,000: reported, not bounded.
 const Ratio kHotRatio("levels of detail of 4,000 trucks / of 1,000, one after another",
-                      "LevelsOfDetail/trucks:4000/frame:0", "LevelsOfDetail/trucks:1000/frame:0",
-                      4.5);
+                      "LevelsOfDetail/trucks:4000/frame:0", "LevelsOfDetail/trucks:1000/frame:0", 0,
+                      Bound::None);
 
 } // namespace

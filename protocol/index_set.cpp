@@ -7,18 +7,6 @@ IndexSet::IndexSet(int capacity) {
     items_.reserve(static_cast<std::size_t>(std::max(capacity, 0)));
 }
 
-int IndexSet::First() {
-    if (items_.empty())
-        return -1;
-    cursor_ = 0;
-    return items_[0];
-}
-
-int IndexSet::Next() {
-    cursor_ = std::min(cursor_ + 1, GetCount());
-    return cursor_ < GetCount() ? items_[cursor_] : -1;
-}
-
 bool IndexSet::Contains(int vertex) const {
     return std::find(items_.begin(), items_.end(), vertex) != items_.end();
 }

@@ -2,6 +2,7 @@
 
 #include "protocol/linked_item.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,11 +15,18 @@ public:
     // Appends the vertex; neither duplicates nor the capacity are checked (the set grows).
     void Push(int vertex) { items_.push_back(vertex); }
     int GetCount() const { return static_cast<int>(items_.size()); }
-    // The first vertex, the cursor moved onto it; -1 for an empty set.
-    int First();
+    // The first vertex, the cursor moved onto it; -1 for an empty set. Inline, as the relay
+    // choice walks every set's vertices with it.
+    int First() {
+        cursor_ = 0;
+        return items_.empty() ? -1 : items_[0];
+    }
     // The vertex after the cursor, the cursor moved onto it; -1 past the last (the cursor stays
     // just past the last, however often asked).
-    int Next();
+    int Next() {
+        cursor_ = std::min(cursor_ + 1, GetCount());
+        return cursor_ < GetCount() ? items_[cursor_] : -1;
+    }
     // Whether the set holds the vertex (a linear search).
     bool Contains(int vertex) const;
     // Writes "(1,2,3)" to the standard output: each vertex in order, "()" for an empty set.
