@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -212,35 +214,138 @@ TEST_F(EditorAppTest, AFailingWriteKeepsTheOldLayout) {
     EXPECT_EQ(ReadFile("editor.txt").size(), 51u * 53u);
 }
 
-// A folder that takes no new file: the layout is written in place when the old file may be
-// written, and the old file is kept when it may not.
-TEST_F(EditorAppTest, AFolderThatTakesNoNewFile) {
+// How the layout file's name leads to the file that a save writes.
+enum class Link {
+    kNone,     // editor.txt is the file
+    kRelative, // editor.txt -> real/layout.txt
+    kAbsolute, // the same by the whole path
+    kChain,    // editor.txt -> real/hop.txt -> layout.txt, relative to real
+};
+enum class Outcome { kReplaced, kWrittenInPlace, kKept };
+
+struct ProtectionCase {
+    const char* what;
+    Link link;
+    int fileMode;   // of the file before the save; -1 where there is none
+    int folderMode; // of the file's folder
+    Outcome outcome;
+    int modeAfter; // of the file after the save; -1 where there is none
+};
+
+// Permissions and links of the layout file. Each case saves caseN/editor.txt, with the mask
+// 022, as a user whom the permissions bind: the folders and files are nobody's and the save runs
+// as nobody where the test runs as root.
+TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
+    namespace fs = std::filesystem;
+    const ProtectionCase cases[] = {
+        {"a file that may not be written", Link::kNone, 0444, 0755, Outcome::kKept, 0444},
+        {"a file of mode 0600", Link::kNone, 0600, 0755, Outcome::kReplaced, 0600},
+        {"a file of mode 0640", Link::kNone, 0640, 0755, Outcome::kReplaced, 0640},
+        {"no file", Link::kNone, -1, 0755, Outcome::kReplaced, 0644},
+        {"a folder that takes no new file", Link::kNone, 0640, 0555, Outcome::kWrittenInPlace,
+         0640},
+        {"a folder that takes no new file and a file that may not be written", Link::kNone, 0444,
+         0555, Outcome::kKept, 0444},
+        {"a link", Link::kRelative, 0640, 0755, Outcome::kReplaced, 0640},
+        {"a link by the whole path", Link::kAbsolute, 0600, 0755, Outcome::kReplaced, 0600},
+        {"links in a row", Link::kChain, 0604, 0755, Outcome::kReplaced, 0604},
+        {"a dangling link", Link::kRelative, -1, 0755, Outcome::kReplaced, 0644},
+        {"a link to a file that may not be written", Link::kRelative, 0444, 0755, Outcome::kKept,
+         0444},
+        {"a link into a folder that takes no new file", Link::kRelative, 0640, 0555,
+         Outcome::kWrittenInPlace, 0640},
+        {"a link into a folder that takes no new file, to a file that may not be written",
+         Link::kRelative, 0444, 0555, Outcome::kKept, 0444},
+        {"a dangling link into a folder that takes no new file", Link::kRelative, -1, 0555,
+         Outcome::kKept, -1},
+    };
     Open();
-    std::filesystem::create_directory("locked");
-    std::ofstream("locked/editor.txt") << "old layout\n";
-    std::ofstream("locked/open.txt") << "old layout\n";
-    std::filesystem::permissions("locked/editor.txt", std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::group_read |
-                                                          std::filesystem::perms::others_read);
-    std::filesystem::permissions("locked/open.txt", std::filesystem::perms::all);
-    std::filesystem::permissions(
-        "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                      std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                      std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-    std::filesystem::permissions(Dir(), std::filesystem::perms::all,
-                                 std::filesystem::perm_options::add);
-    // Permissions bind everyone but root: the saves run as nobody where the test runs as root.
-    EXPECT_EXIT(
-        {
-            DropRoot();
-            const bool refused = !app_->SaveLayout("locked/editor.txt");
-            const bool inPlace = app_->SaveLayout("locked/open.txt");
-            std::_Exit(refused && inPlace ? 2 : 1);
-        },
-        ::testing::ExitedWithCode(2), "^$");
-    EXPECT_EQ(ReadFile("locked/editor.txt"), "old layout\n");
-    EXPECT_EQ(ReadFile("locked/open.txt").size(), 51u * 53u);
-    std::filesystem::permissions("locked", std::filesystem::perms::all);
+    ASSERT_TRUE(app_->SaveLayout("reference.txt"));
+    const std::string layout = ReadFile("reference.txt");
+    fs::permissions(Dir(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    const auto entries = [](const fs::path& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            names.insert(entry.path().lexically_relative(folder).string());
+        return names;
+    };
+    const auto modeOf = [](const fs::path& file) {
+        return static_cast<int>(fs::status(file).permissions() & fs::perms::mask);
+    };
+    const auto inodeOf = [](const fs::path& file) {
+        struct stat status {};
+        return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    int number = 0;
+    for (const ProtectionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = Dir() / ("case" + std::to_string(++number));
+        const fs::path name = folder / "editor.txt";
+        const fs::path file = folder / (c.link == Link::kNone ? "editor.txt" : "real/layout.txt");
+        fs::create_directories(file.parent_path());
+        if (c.fileMode >= 0) {
+            std::ofstream(file) << "old layout\n";
+            fs::permissions(file, static_cast<fs::perms>(c.fileMode));
+        }
+        fs::path linkText;
+        switch (c.link) {
+        case Link::kNone:
+            break;
+        case Link::kRelative:
+            linkText = "real/layout.txt";
+            break;
+        case Link::kAbsolute:
+            linkText = file;
+            break;
+        case Link::kChain:
+            fs::create_symlink("layout.txt", folder / "real/hop.txt");
+            linkText = "real/hop.txt";
+            break;
+        }
+        if (c.link != Link::kNone)
+            fs::create_symlink(linkText, name);
+        if (::getuid() == 0) {
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+            for (const std::string& path : entries(folder))
+                ASSERT_EQ(::lchown((folder / path).c_str(), 65534, 65534), 0);
+        }
+        fs::permissions(file.parent_path(), static_cast<fs::perms>(c.folderMode));
+        const std::set<std::string> before = entries(folder);
+        const ino_t inode = inodeOf(file);
+
+        const bool saved = c.outcome != Outcome::kKept;
+        EXPECT_EXIT(
+            {
+                DropRoot();
+                ::umask(022);
+                std::_Exit(app_->SaveLayout(name.string()) ? 2 : 3);
+            },
+            ::testing::ExitedWithCode(saved ? 2 : 3), "^$");
+
+        if (c.link != Link::kNone) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(name))) << "the link stays";
+            std::error_code error;
+            EXPECT_EQ(fs::read_symlink(name, error), linkText);
+        }
+        if (c.modeAfter < 0) {
+            EXPECT_FALSE(fs::exists(file));
+        } else {
+            const std::string text = ReadFile(file.lexically_relative(Dir()).string());
+            EXPECT_EQ(text == layout ? "the layout" : text, saved ? "the layout" : "old layout\n");
+            EXPECT_EQ(modeOf(file), c.modeAfter);
+        }
+        if (inode != 0 && c.outcome == Outcome::kReplaced) {
+            EXPECT_NE(inodeOf(file), inode) << "a new file";
+        } else if (inode != 0) {
+            EXPECT_EQ(inodeOf(file), inode) << "the same file";
+        }
+        // Nothing is left beside.
+        std::set<std::string> after = before;
+        if (saved)
+            after.insert(file.lexically_relative(folder).string());
+        EXPECT_EQ(entries(folder), after);
+        fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::add);
+    }
 }
 
 } // namespace
