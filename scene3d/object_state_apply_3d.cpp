@@ -20,6 +20,9 @@ namespace {
 
 constexpr double kPositionParts = 65536.0;
 constexpr double kRadiusParts = 65535.0;
+// Wheel spin and steering bytes are parts of π in single precision, widened to double; the
+// double π would hand the engine another angle for a third of the bytes.
+constexpr double kVehiclePi = 3.1415927f;
 
 enum Command { kWheelSpin = 1, kSteering = 2, kCargo = 3, kEnterTown = 4 };
 
@@ -59,9 +62,9 @@ struct VehicleCommands {
     // that names a vehicle (itself too), scenery or no object is skipped.
     void ApplyTo(VehicleModel& vehicle) const {
         if (wheelSpin != -1)
-            vehicle.SetWheelSpin(wheelSpin * M_PI / 128);
+            vehicle.SetWheelSpin(wheelSpin * kVehiclePi / 128);
         if (steering != -1)
-            vehicle.SetSteering(static_cast<std::int8_t>(steering) * M_PI / 254);
+            vehicle.SetSteering(static_cast<std::int8_t>(steering) * kVehiclePi / 254);
         if (cargo != -1)
             vehicle.SetCargo(static_cast<std::uint8_t>(cargo));
         if (town == -1)

@@ -32,8 +32,14 @@ public:
         CreateMesh(factory);
     }
 
-    void SetSteering(double angle) override { calls.push_back("steering " + Number(angle)); }
-    void SetWheelSpin(double angle) override { calls.push_back("spin " + Number(angle)); }
+    void SetSteering(double angle) override {
+        calls.push_back("steering " + Number(angle));
+        steering = angle;
+    }
+    void SetWheelSpin(double angle) override {
+        calls.push_back("spin " + Number(angle));
+        spin = angle;
+    }
     void SetCargo(std::uint8_t value) override {
         calls.push_back("cargo " + std::to_string(value));
     }
@@ -45,6 +51,9 @@ public:
     }
 
     std::vector<std::string> calls;
+    // The last angles given, as they were given.
+    double steering = 0;
+    double spin = 0;
 };
 
 // The world factory, except that a CREATE of type "RECORDED" makes a vehicle of one recording
@@ -322,6 +331,27 @@ TEST_F(ObjectState3DTest, AVehicleTakesEachCommandOfAFrameOnceInAFixedOrder) {
     process();
     EXPECT_EQ(vehicle.GetTown(), town);
     EXPECT_EQ(vehicle.GetPosition(), town->GetPosition());
+}
+
+// The engine takes the angles in single precision: each byte must give exactly the float of
+// byte x pi / 128 (spin, unsigned) and byte x pi / 254 (steering, signed), with pi itself in
+// single precision.
+TEST_F(ObjectState3DTest, WheelSpinAndSteeringBytesAreAnglesInPartsOfSinglePrecisionPi) {
+    RecordingSteps steps(*factory_);
+    Enqueue({Create(1, "Car", "RECORDED"), SetPos(1, kLand, kLand)});
+    Table().ProcessWith(&steps);
+    RecordingVehicle& vehicle = *steps.vehicle;
+    const double pi = 3.1415927410125732;
+    for (int byte = 0; byte < 256; ++byte) {
+        vehicle.spin = vehicle.steering = std::nan("");
+        Enqueue({Special(1, 1, {static_cast<std::uint8_t>(byte)}),
+                 Special(1, 2, {static_cast<std::uint8_t>(byte)})});
+        Table().ProcessWith(&steps);
+        const int signedByte = byte < 128 ? byte : byte - 256;
+        EXPECT_EQ(static_cast<float>(vehicle.spin), static_cast<float>(byte * pi / 128)) << byte;
+        EXPECT_EQ(static_cast<float>(vehicle.steering), static_cast<float>(signedByte * pi / 254))
+            << byte;
+    }
 }
 
 } // namespace
