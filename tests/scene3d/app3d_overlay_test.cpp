@@ -3,8 +3,15 @@
 // timing, and the window under the mouse in map mode.
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
+#include "overlay/horizontal_chart_window.h"
+#include "overlay/text_line.h"
 #include "overlay/text_window.h"
+#include "overlay/window_ref.h"
+#include "protocol/action_marker.h"
+#include "protocol/frame_writer.h"
 #include "protocol/hosted_agent.h"
+#include "protocol/message.h"
+#include "protocol/object_table.h"
 #include "protocol/palette.h"
 #include "scene3d/lod_mesh.h"
 #include "shell/follow_camera.h"
@@ -12,6 +19,7 @@
 #include "tests/scene3d/app3d_fixture.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,11 +57,24 @@ protected:
     }
     AgentsWindow* AgentsOf(LODMesh& object) {
         const int white = GetPaletteColor(PaletteColor::White);
+        return AgentsOf(object, GetPaletteColor(PaletteColor::Black), white);
+    }
+    AgentsWindow* AgentsOf(LODMesh& object, int background, int frame) {
         AgentsWindow* window =
-            object.CreateAgentsWindow(app_->FindFont("FONT_WINDOW_REGULAR", true), white,
-                                      GetPaletteColor(PaletteColor::Black), white);
+            object.CreateAgentsWindow(app_->FindFont("FONT_WINDOW_REGULAR", true),
+                                      GetPaletteColor(PaletteColor::White), background, frame);
         object.AddAgent(new HostedAgent(object.GetName() + " agent", 2, &object));
         return window;
+    }
+    // Where the first call that starts with the prefix and ends with the colour stands in the
+    // frame's calls, or -1.
+    static int IndexOf(const std::vector<std::string>& calls, const std::string& prefix,
+                       int colour) {
+        const std::string end = " " + std::to_string(colour);
+        const auto at = std::find_if(calls.begin(), calls.end(), [&](const std::string& c) {
+            return c.starts_with(prefix) && c.ends_with(end);
+        });
+        return at == calls.end() ? -1 : static_cast<int>(at - calls.begin());
     }
 };
 
@@ -151,6 +172,116 @@ TEST_F(App3DOverlayTest, RangeCirclesInTheirKindsColours) {
     Key('r');
     EXPECT_EQ(circles(vehicles), 0);
     EXPECT_EQ(circles(towns), 32);
+}
+
+TEST_F(App3DOverlayTest, TownWindowsLieOverVehicleWindowsAndTheirLeaderLinesUnderThem) {
+    constexpr int kCarBackground = 0x010101, kCarFrame = 0x020202;
+    constexpr int kTownBackground = 0x030303, kTownFrame = 0x040404;
+    LODMesh* town = MakeTown("town", 200, 480);
+    town->GetCurrentModel()->SetPosition(engine::Vec3(200, 100, 480));
+    AgentsOf(*town, kTownBackground, kTownFrame);
+    AgentsOf(*CarAt("car", engine::Vec3(202, 100, 470)), kCarBackground, kCarFrame);
+
+    const std::vector<std::string> calls = DrawFrame();
+    const int townLeader = IndexOf(calls, "line ", kTownFrame);
+    const int carBox = IndexOf(calls, "box ", kCarBackground);
+    const int townBox = IndexOf(calls, "box ", kTownBackground);
+    ASSERT_NE(carBox, -1);
+    ASSERT_NE(townBox, -1);
+    ASSERT_NE(townLeader, -1) << "the town's leader line";
+    EXPECT_LT(townLeader, carBox);
+    EXPECT_LT(carBox, townBox);
+    // A vehicle window has no leader line: its frame colour first shows in its own frame.
+    EXPECT_GT(IndexOf(calls, "line ", kCarFrame), carBox);
+}
+
+TEST_F(App3DOverlayTest, AChartsLeaderLineLiesUnderTheChart) {
+    constexpr int kBackground = 0x050505, kFrame = 0x060606;
+    LODMesh* car = CarAt("car", engine::Vec3(200, 100, 480));
+    car->SetWindowAnchor(engine::Vec3(0, 1, 0));
+    HorizontalChartWindow* chart = car->AddChart(
+        "load", app_->FindFont("FONT_WINDOW_REGULAR", true), 0x070707, kBackground, kFrame);
+    chart->AddBar("full", 0x080808, 50);
+
+    std::vector<std::string> calls = DrawFrame();
+    const int box = IndexOf(calls, "box ", kBackground);
+    ASSERT_NE(box, -1);
+    const int leader = IndexOf(calls, "line ", kFrame);
+    ASSERT_NE(leader, -1);
+    EXPECT_LT(leader, box) << "the leader line comes before the chart's own frame";
+    // From the window's anchor down to the object.
+    const std::array<int, 2> object = ScreenOf(car->GetCurrentModel()->GetPosition());
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::istringstream(calls[static_cast<std::size_t>(leader)].substr(5)) >> x1 >> y1 >> x2 >> y2;
+    EXPECT_NEAR(x2, object[0], 1.0);
+    EXPECT_NEAR(y2, object[1], 1.0);
+    EXPECT_LT(y1, y2);
+
+    Key('g');
+    calls = DrawFrame();
+    EXPECT_EQ(IndexOf(calls, "line ", kFrame), -1);
+}
+
+TEST_F(App3DOverlayTest, ActionIconsRiseInTheirSmallSizeWhileActionsAreOn) {
+    LODMesh* car = CarAt("car", engine::Vec3(200, 100, 480));
+    car->AddAgent(new HostedAgent("driver", 1, car));
+    const ActionIcons::Pair icons = app_->GetActionMarkers().GetIcons().Find(1);
+    ASSERT_NE(icons.small, nullptr);
+    ASSERT_NE(icons.large, nullptr);
+    const ActionMarker* marker =
+        new ActionMarker(icons.large, icons.small, car, car->FindAgent("driver"));
+
+    std::vector<std::string> calls = DrawFrame();
+    const std::optional<std::array<int, 2>> corner = marker->DrawCorner(false);
+    ASSERT_TRUE(corner.has_value());
+    const std::string icon = Pixmap(*icons.small, (*corner)[0], (*corner)[1]);
+    EXPECT_EQ(Count(calls, icon), 1);
+    const std::array<int, 2> object = ScreenOf(car->GetCurrentModel()->GetPosition());
+    EXPECT_NEAR((*corner)[0] + icons.small->GetWidth() / 2, object[0], 2);
+    EXPECT_EQ(Count(calls, "pixmap " + std::to_string(icons.large->GetWidth()) + "x" +
+                               std::to_string(icons.large->GetHeight()) + " "),
+              icons.large->GetWidth() == icons.small->GetWidth() ? 1 : 0);
+
+    Key('t');
+    calls = DrawFrame();
+    EXPECT_EQ(Count(calls, "pixmap " + std::to_string(icons.small->GetWidth()) + "x" +
+                               std::to_string(icons.small->GetHeight()) + " "),
+              0);
+    app_->GetActionMarkers().Clear();
+}
+
+TEST_F(App3DOverlayTest, AMapPointsBatchWindowIsWhiteOnPurpleInAWhiteFrame) {
+    // A point of the map in front of the camera.
+    const std::vector<std::uint8_t> frame =
+        FrameWriter(static_cast<std::uint8_t>(MessageType::SET_BATCH_INFO))
+            .U8(2)
+            .U16(16384)
+            .U16(39000)
+            .Text("Rice<n><b>40 t")
+            .Finish();
+    app_->GetObjectTable().Enqueue(frame.data(), frame.size());
+    Frame();
+    ASSERT_EQ(app_->GetBatchWindows().Count(), 1);
+    const auto& window =
+        static_cast<const BatchInfoWindow&>(*app_->GetBatchWindows().Head()->GetWindow());
+    const int white = GetPaletteColor(PaletteColor::White);
+    EXPECT_EQ(window.GetText().GetTextColour(), white);
+    EXPECT_EQ(window.GetText().GetFrameColour(), white);
+    ASSERT_EQ(window.GetLineCount(), 2);
+    EXPECT_EQ(window.GetLine(0)->GetColour(), white);
+    EXPECT_EQ(window.GetLine(1)->GetColour(), white);
+    const std::vector<std::string> calls = DrawFrame();
+    ASSERT_TRUE(window.IsVisible());
+    const std::string x = std::to_string(window.GetX()), y = std::to_string(window.GetY());
+    const std::string w = std::to_string(window.CurrentWidth());
+    const std::string h = std::to_string(window.CurrentHeight());
+    EXPECT_EQ(Count(calls, "box " + x + " " + y + " " + w + " " + h + " " +
+                               std::to_string(app_->FindRGB(112, 36, 96))),
+              1);
+    EXPECT_EQ(Count(calls, "line " + x + " " + y + " " +
+                               std::to_string(window.GetX() + window.CurrentWidth()) + " " + y +
+                               " " + std::to_string(white)),
+              1);
 }
 
 TEST_F(App3DOverlayTest, FilteringHidesWindowsFromTheirLimitAndDetailsShowBelowTheirs) {
