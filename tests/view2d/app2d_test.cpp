@@ -1,10 +1,12 @@
 // The 2D application on a recording canvas: the map pictures by screen width, zoom and drag, the
-// toggles and their help bar, the shared keys, clicks on agent rows and on the analyser, and the
-// overlay's order, dots and windows.
+// toggles and their help bar, the shared keys, clicks on agent rows, request lists and the
+// analyser, and the overlay's order, dots, range circles and windows.
 #include "base/exit_cleanup.h"
 #include "base/sprite_entry.h"
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
+#include "overlay/horizontal_chart_window.h"
+#include "overlay/request_list_window.h"
 #include "overlay/text_window.h"
 #include "overlay/window_ref.h"
 #include "protocol/com_analyzer.h"
@@ -15,6 +17,7 @@
 #include "tests/view2d/app2d_fixture.h"
 #include "view2d/map_object.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -53,6 +56,20 @@ std::string On(const DisplayToggles2D& t) {
 }
 
 using App2DTest = App2DFixture;
+
+// How many calls start with the prefix and end with the colour.
+int CountIn(const std::vector<std::string>& calls, const std::string& prefix, int colour) {
+    const std::string end = " " + std::to_string(colour);
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
+        return c.starts_with(prefix) && c.ends_with(end);
+    }));
+}
+
+// Where the call stands among the frame's calls, or -1.
+int IndexOf(const std::vector<std::string>& calls, const std::string& call) {
+    const auto at = std::find(calls.begin(), calls.end(), call);
+    return at == calls.end() ? -1 : static_cast<int>(at - calls.begin());
+}
 
 TEST_F(App2DTest, TheMapPicturesFollowTheScreenWidth) {
     struct Case {
@@ -314,8 +331,10 @@ TEST_F(App2DTest, DotsBySizeClassOnHiddenObjectsToo) {
     };
     const Case cases[] = {{1, "SMALL", 5}, {2, "MEDIUM", 7}, {3, "LARGE", 10}};
     for (const Case& c : cases) {
-        while (app.GetZoom() < c.zoom)
+        // One step of zoom per case.
+        if (app.GetZoom() < c.zoom)
             Key('x');
+        ASSERT_EQ(app.GetZoom(), c.zoom);
         const std::vector<std::string> calls = DrawFrame();
         const SpriteEntry& dot1 = *app.FindSprite(std::string("SPRITE_DOT1_") + c.size, true);
         const SpriteEntry& dot2 = *app.FindSprite(std::string("SPRITE_DOT2_") + c.size, true);
@@ -329,6 +348,108 @@ TEST_F(App2DTest, DotsBySizeClassOnHiddenObjectsToo) {
         EXPECT_EQ(Count(calls, at(*relay, dot2, c.offset)), 1) << c.zoom;
         EXPECT_EQ(Count(calls, at(*relay, dot1, 0)), 0) << c.zoom;
     }
+}
+
+TEST_F(App2DTest, VLAndGShowTheirWindowListsAndEachAgentsWindowHasItsLeaderLine) {
+    App2D& app = OpenRecording();
+    constexpr int kCarBackground = 0x010101, kCarFrame = 0x020202;
+    constexpr int kTownBackground = 0x030303, kTownFrame = 0x040404;
+    constexpr int kChartBackground = 0x050505;
+    const FontEntry* font = app.FindFont("FONT_WINDOW_REGULAR", true);
+    const int white = GetPaletteColor(PaletteColor::White);
+    // Screen points (320, 240) and (160, 240); window anchors 15 pixels above.
+    MapObject* car = MakeCar("car", 1, {0.5f, 0, 0.25f});
+    car->CreateAgentsWindow(font, white, kCarBackground, kCarFrame);
+    car->AddChart("load", font, white, kChartBackground, white)->AddBar("rice", white, 50);
+    MapObject* town = MakeTown("town", 2, {0.25f, 0, 0.25f});
+    town->CreateAgentsWindow(font, white, kTownBackground, kTownFrame);
+
+    std::vector<std::string> calls = DrawFrame();
+    const int carLeader = IndexOf(calls, "line 320 225 320 240 " + std::to_string(kCarFrame));
+    const int townLeader = IndexOf(calls, "line 160 225 160 240 " + std::to_string(kTownFrame));
+    ASSERT_NE(carLeader, -1);
+    ASSERT_NE(townLeader, -1) << "the town's agents window has its leader line";
+    // Each leader line lies under its own window.
+    const auto boxAfter = [&](int from, int colour) {
+        const std::vector<std::string> rest(calls.begin() + from, calls.end());
+        return CountIn(rest, "box ", colour);
+    };
+    EXPECT_EQ(boxAfter(carLeader, kCarBackground), 1);
+    EXPECT_EQ(boxAfter(townLeader, kTownBackground), 1);
+    EXPECT_EQ(CountIn(calls, "box ", kChartBackground), 1);
+
+    struct Case {
+        char key;
+        int car;
+        int town;
+        int chart;
+    };
+    // Each key hides its list, the next case's key on top of it; then all come back.
+    const Case cases[] = {{'v', 0, 1, 1}, {'l', 0, 0, 1}, {'g', 0, 0, 0},
+                          {'V', 1, 0, 0}, {'L', 1, 1, 0}, {'G', 1, 1, 1}};
+    for (const Case& c : cases) {
+        Key(c.key);
+        calls = DrawFrame();
+        EXPECT_EQ(CountIn(calls, "box ", kCarBackground), c.car) << c.key;
+        EXPECT_EQ(CountIn(calls, "line ", kCarFrame) > 0, c.car == 1) << c.key;
+        EXPECT_EQ(CountIn(calls, "box ", kTownBackground), c.town) << c.key;
+        EXPECT_EQ(CountIn(calls, "line ", kTownFrame) > 0, c.town == 1) << c.key;
+        EXPECT_EQ(CountIn(calls, "box ", kChartBackground), c.chart) << c.key;
+    }
+}
+
+TEST_F(App2DTest, EachRStateDrawsTheRangeCirclesOfItsKinds) {
+    App2D& app = OpenRecording();
+    MakeCar("car", 1, {0.5f, 0, 0.25f})->SetRadius(20);
+    MakeTown("town", 2, {0.25f, 0, 0.25f})->SetRadius(30);
+    const int vehicles = app.FindRGB(150, 137, 98);
+    const int towns = app.FindRGB(120, 140, 192);
+    struct Case {
+        const char* state;
+        int vehicleChords;
+        int townChords;
+    };
+    const Case cases[] = {{"vehicles", 32, 0}, {"both", 32, 32}, {"towns", 0, 32}, {"off", 0, 0}};
+    const std::vector<std::string> unset = DrawFrame();
+    EXPECT_EQ(CountIn(unset, "line ", vehicles) + CountIn(unset, "line ", towns), 0);
+    for (const Case& c : cases) {
+        Key('r');
+        const std::vector<std::string> calls = DrawFrame();
+        EXPECT_EQ(CountIn(calls, "line ", vehicles), c.vehicleChords) << c.state;
+        EXPECT_EQ(CountIn(calls, "line ", towns), c.townChords) << c.state;
+    }
+}
+
+TEST_F(App2DTest, AClickOnARequestListLineDragsTheMapAndSelectsNothing) {
+    App2D& app = OpenRecording();
+    MapObject* town = MakeTown("town", 1, {0.25f, 0, 0.5f});
+    const FontEntry* font = app.FindFont("FONT_WINDOW_REGULAR", true);
+    const int white = GetPaletteColor(PaletteColor::White);
+    AgentsWindow* window = town->CreateAgentsWindow(font, white, 0, white);
+    town->AddAgent(new HostedAgent("HumRed", 1, town));
+    window->SelectAgent(0, true);
+    auto* requests = new RequestListWindow("", font, white, 0, white);
+    requests->AddLine("r1");
+    requests->AddLine("r2");
+    window->SetChild(requests);
+    // The list stands beside the agents window once that has its size, from the second frame.
+    DrawFrame();
+    DrawFrame();
+    const TextLine& line = *requests->GetLine(1);
+    const int x = requests->GetX() + line.GetX() + 2;
+    const int y = requests->GetY() + line.GetY() + line.GetHeight() / 2;
+    ASSERT_EQ(requests->LineAt(x, y), 1);
+    MoveMouse(x, y);
+    ASSERT_EQ(app.GetHover().GetHoveredWindow(), requests);
+    ASSERT_EQ(requests->LineAt(x, y), 1);
+    const Point scroll = ScrollOf(app);
+    Press(x, y, 1);
+    EXPECT_TRUE(app.IsDragging());
+    Move(x + 30, y + 10);
+    Release(x + 30, y + 10, 1);
+    EXPECT_FALSE(requests->IsSelected(1));
+    EXPECT_EQ(requests->FirstSelected(), std::nullopt);
+    EXPECT_EQ(ScrollOf(app), Point(scroll.first + 30, scroll.second + 10));
 }
 
 TEST_F(App2DTest, HiddenObjectsWindowsStayUndrawnAndFreeBatchWindowsAreDrawn) {
