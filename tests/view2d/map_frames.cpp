@@ -83,6 +83,27 @@ WireFrame Action(const std::string& agent, int parent, int code) {
     return Writer(MessageType::ACTION).Text(agent).U16(U16(parent)).U8(U8(code)).Finish();
 }
 
+WireFrame BatchAt(int id, const std::string& text) {
+    return Writer(MessageType::SET_BATCH_INFO).U8(1).U16(U16(id)).Text(text).Finish();
+}
+
+WireFrame Chart(int id, const std::string& name,
+                const std::vector<std::pair<std::string, int>>& bars) {
+    FrameWriter writer = Writer(MessageType::SETCHART);
+    writer.U16(U16(id)).Text(name).U8(U8(static_cast<int>(bars.size())));
+    for (const auto& [label, code] : bars)
+        writer.U8(1).Text(label).U8(U8(code)).U8(100);
+    return writer.Finish();
+}
+
+WireFrame Requests(int container, const std::vector<std::string>& names) {
+    FrameWriter writer = Writer(MessageType::SHOW_REQUEST_IDS);
+    writer.U16(U16(container)).U8(U8(static_cast<int>(names.size())));
+    for (const std::string& name : names)
+        writer.Text(name);
+    return writer.Finish();
+}
+
 WireFrame BatchAtPoint(int x, int y, const std::string& text) {
     return Writer(MessageType::SET_BATCH_INFO).U8(2).U16(U16(x)).U16(U16(y)).Text(text).Finish();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using WireFrame = std::vector<std::uint8_t>;
@@ -20,8 +21,14 @@ WireFrame Connection(int colourCode, int id1, int id2);
 WireFrame Visibility(const std::vector<int>& ids);
 WireFrame AgentInfo(const std::string& name, int type, int parent);
 WireFrame Action(const std::string& agent, int parent, int code);
-// SET_BATCH_INFO of TYPE 2 at a map point.
+// SET_BATCH_INFO of TYPE 1 at an object and of TYPE 2 at a map point.
+WireFrame BatchAt(int id, const std::string& text);
 WireFrame BatchAtPoint(int x, int y, const std::string& text);
+// A chart of bars of kind 1, each (label, colour code) at the value 100.
+WireFrame Chart(int id, const std::string& name,
+                const std::vector<std::pair<std::string, int>>& bars);
+// The request names for the requests' agent hosted by the container.
+WireFrame Requests(int container, const std::vector<std::string>& names);
 // One relation group of items (name, object id, level) for the agent hosted by the container.
 struct RelationItemSpec {
     std::string name;

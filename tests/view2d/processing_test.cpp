@@ -1,14 +1,18 @@
 // The 2D program's processing of the messages: CREATE's map objects by type with their sprites
 // and anchors, positions and radii in map units, specials without effect, action icons, free
-// batch windows at map points, relays chosen when the relay dots show, and objects of one name
-// killed one at a time.
+// batch windows at map points in their colours, relays chosen when the relay dots show, objects
+// of one name killed one at a time, and charts, batch texts and request names in their windows.
 #include "base/sprite_entry.h"
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
+#include "overlay/horizontal_chart_window.h"
+#include "overlay/request_list_window.h"
+#include "overlay/text_line.h"
 #include "overlay/window_ref.h"
 #include "protocol/action_marker.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/object_table.h"
+#include "protocol/palette.h"
 #include "tests/view2d/app2d_fixture.h"
 #include "tests/view2d/map_frames.h"
 #include "view2d/map_object.h"
@@ -172,12 +176,61 @@ TEST_F(ProcessingTest, AFreeBatchWindowPointsAtItsMapPoint) {
     auto& window = static_cast<BatchInfoWindow&>(*app_->GetBatchWindows().Head()->GetWindow());
     EXPECT_EQ(window.GetOwner(), nullptr);
     EXPECT_EQ(window.GetWorldPosition(), glm::vec3(0.0f, 0.5f, 0.0f));
+    // White text on purple in a white frame.
+    const int white = GetPaletteColor(PaletteColor::White);
+    EXPECT_EQ(window.GetText().GetTextColour(), white);
+    EXPECT_EQ(window.GetText().GetFrameColour(), white);
+    EXPECT_EQ(window.GetLine(0)->GetColour(), white);
+    const std::vector<std::string> calls = DrawFrame();
+    EXPECT_EQ(Count(calls, "box " + std::to_string(window.GetX()) + " " +
+                               std::to_string(window.GetY()) + " " +
+                               std::to_string(window.CurrentWidth()) + " " +
+                               std::to_string(window.CurrentHeight()) + " " +
+                               std::to_string(app_->FindRGB(112, 36, 96))),
+              1);
     // Centred above (0, 500), the arrow's tip on it.
     EXPECT_EQ(window.GetX(), -window.CurrentWidth() / 2);
     EXPECT_EQ(window.GetY(), 500 - window.CurrentHeight() - window.GetArrow()->GetHeight());
     // An empty text opens nothing.
     Send({BatchAtPoint(100, 100, "")});
     EXPECT_EQ(app_->GetBatchWindows().Count(), 1);
+}
+
+TEST_F(ProcessingTest, ChartsBatchTextsAndRequestNamesReachTheirWindows) {
+    Send({Create(1, "Jakarta", "CITY"), SetPos(1, 16384, 32768), SetInfo(1, "Town"),
+          AgentInfo("HumRed", 1, 1)});
+    MapObject* town = Object(1);
+    ASSERT_NE(town, nullptr);
+    AgentsWindow* agents = town->GetAgentsWindow();
+    ASSERT_NE(agents, nullptr);
+    agents->SelectAgentByName("HumRed", true);
+    Send({Chart(1, "Stock", {{"rice", 1}, {"salt", 0}}), BatchAt(1, "Rice<n>to Bandung"),
+          Requests(1, {"r1", "r2"})});
+
+    const OverlayWindow* chart = town->FindChart("Stock");
+    ASSERT_NE(chart, nullptr) << "SETCHART";
+    EXPECT_EQ(static_cast<const HorizontalChartWindow*>(chart)->GetRowCount(), 2);
+    ASSERT_EQ(app_->GetChartWindows().Count(), 1);
+    EXPECT_EQ(app_->GetChartWindows().Head()->GetWindow(), chart);
+
+    const BatchInfoWindow* batch = town->GetBatchWindow();
+    ASSERT_NE(batch, nullptr) << "SET_BATCH_INFO of TYPE 1";
+    ASSERT_EQ(batch->GetLineCount(), 2);
+    EXPECT_EQ(batch->GetLine(1)->GetText(), "to Bandung");
+    ASSERT_EQ(app_->GetBatchWindows().Count(), 1);
+
+    const OverlayWindow* child = agents->GetChild();
+    ASSERT_NE(child, nullptr) << "SHOW_REQUEST_IDS";
+    ASSERT_EQ(child->GetKind(), WindowKind::RequestList);
+    const auto& requests = static_cast<const RequestListWindow&>(*child);
+    ASSERT_EQ(requests.GetLineCount(), 2);
+    EXPECT_EQ(requests.GetLine(1)->GetText(), "r2");
+    // The map places and draws them: each window's box on its background.
+    const std::vector<std::string> calls = DrawFrame();
+    for (const OverlayWindow* window : {chart, static_cast<const OverlayWindow*>(batch), child})
+        EXPECT_EQ(Count(calls, "box " + std::to_string(window->GetX()) + " " +
+                                   std::to_string(window->GetY()) + " "),
+                  1);
 }
 
 TEST_F(ProcessingTest, RelaysAreChosenOnlyWhileTheRelayDotsShow) {
