@@ -274,6 +274,27 @@ TEST_F(WindowMessagesTest, TheRequestListIsRebuiltWithItsSelectedLineAndItsMessa
     EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(WindowMessagesTest, RelationsInPlaceOfARequestListDeselectItsLineAndClearTheBatches) {
+    Agents().SelectAgentByName("HumRed", true);
+    Enqueue(Requests(1, {"r1", "r2"}));
+    Step();
+    ASSERT_NE(RequestList(), nullptr);
+    RequestList()->Select(1, true);
+    // The batches of the chosen request: one at an object and one at a map point.
+    Enqueue({BatchAt(1, "Rice"), BatchAtPoint(100, 200, "Salt")});
+    Step();
+    ASSERT_EQ(app_->GetBatchWindows().Count(), 2);
+    Sent();
+
+    Enqueue(Relations(1, "HumRed", {{"friends", {{"Trader", 1, "x", 100}}}}));
+    Step();
+    ASSERT_NE(Agents().GetChild(), nullptr);
+    EXPECT_EQ(Agents().GetChild()->GetKind(), WindowKind::RelationInfo);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"REQUEST_DESELECT r2"});
+    EXPECT_EQ(app_->GetBatchWindows().Count(), 0);
+    EXPECT_EQ(town_->GetBatchWindow(), nullptr);
+}
+
 TEST_F(WindowMessagesTest, TheBatchWindowOfAnObjectFollowsItsTexts) {
     Enqueue({InfoFrame(1, 3), BatchAt(1, "Rice<n>to <cFF0000>Bandung")});
     Step();
