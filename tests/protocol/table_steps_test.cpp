@@ -8,6 +8,7 @@
 #include "protocol/table_messages.h"
 #include "protocol/text_messages.h"
 #include "protocol/visibility_matrix.h"
+#include "tests/protocol/console_capture.h"
 
 #include <string>
 #include <vector>
@@ -179,6 +180,7 @@ struct HighestIdCase {
     const char* what;
     std::vector<Frame> frames;
     int usedIds; // the highest id in use + 1 afterwards
+    const char* printed = "";
 };
 
 TEST_F(TableStepsTest, TheHighestIdFollowsCreateAndKill) {
@@ -194,15 +196,25 @@ TEST_F(TableStepsTest, TheHighestIdFollowsCreateAndKill) {
         {"the KILL of the last object leaves none",
          {Create(3, "a"), Writer(MessageType::KILL).U16(3).Finish()},
          0},
-        {"an id at the capacity is refused", {Create(8, "far")}, 0},
+        {"an id at the capacity is refused",
+         {Create(8, "far")},
+         0,
+         "\nError: Object ID is too big!\n\n"},
+        {"the last id below the capacity is taken", {Create(7, "near")}, 8},
     };
     for (const HighestIdCase& c : cases) {
         SCOPED_TRACE(c.what);
         Enqueue(Writer(MessageType::RESET).Finish());
         Step();
         Enqueue(c.frames);
-        Step();
+        std::string printed;
+        {
+            const ConsoleCapture console;
+            Step();
+            printed = console.Text();
+        }
         EXPECT_EQ(table_->GetUsedIdCount(), c.usedIds);
+        EXPECT_EQ(printed, c.printed);
     }
 }
 
