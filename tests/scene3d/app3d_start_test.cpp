@@ -14,11 +14,69 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <numbers>
+#include <tuple>
 
 namespace {
 
 class App3DStartTest : public App3DFixture {};
+
+// The houses around the towns, written out here so that a slip in the program's table (a name,
+// a type, x and z swapped) cannot pass by being compared with itself.
+const TownHouse kHouses[] = {
+    {1, "Robatal_HOUSE1_1", 254.2187, 94.6094, 0.2793},
+    {1, "Singosari_HOUSE1_1", 135.7438, 165.0649, 0.0},
+    {1, "Kepanjen_HOUSE1_1", 75.3907, 180.3907, 1.85},
+    {1, "Kalidawir_HOUSE1_1", 91.9431, 223.2441, 4.7647},
+    {1, "Ngandong_HOUSE1_1", 199.7758, 316.1719, 0.0},
+    {1, "Ambarawa_HOUSE1_1", 211.5888, 367.4979, 1.4137},
+    {1, "Kedongwuni_HOUSE1_1", 252.5432, 443.5839, 1.0821},
+    {1, "Losarang_HOUSE1_1", 312.7344, 551.9532, 5.812},
+    {1, "Cipeundeuy_HOUSE1_1", 311.9457, 619.8747, 0.0},
+    {1, "Jampang-kulon_HOUSE1_1", 211.3672, 690.7813, 6.2831},
+    {1, "Cibadak_HOUSE1_1", 258.0515, 683.558, 0.1745},
+    {1, "Pandegelang_HOUSE1_1", 331.0528, 721.5611, 5.0789},
+    {2, "Genteng_HOUSE2_1", 43.8989, 52.8377, 0.9599},
+    {2, "Bondowoso_HOUSE2_1", 131.2738, 76.6636, 4.7473},
+    {2, "Lumajang_HOUSE2_1", 100.7812, 136.4063, 5.4978},
+    {2, "Jombang_HOUSE2_1", 178.7586, 191.8831, 1.6407},
+    {2, "Bojonegoro_HOUSE2_1", 216.0981, 220.2321, 6.161},
+    {2, "Ponorogo_HOUSE2_1", 105.9766, 272.8906, 5.9341},
+    {2, "Pati_HOUSE2_1", 261.4412, 310.8107, 1.8675},
+    {2, "Purworejo_HOUSE2_1", 150.4048, 377.9475, 3.1416},
+    {2, "Kuningan_HOUSE2_1", 237.0178, 538.641, 1.8326},
+    {3, "Genteng_HOUSE3_1", 42.9224, 41.5096, 3.6128},
+    {3, "Bondowoso_HOUSE3_1", 126.391, 66.5074, 3.8746},
+    {3, "Lumajang_HOUSE3_1", 86.9141, 129.7657, 4.6077},
+    {3, "Jombang_HOUSE3_1", 188.3289, 201.2581, 3.7525},
+    {3, "Bojonegoro_HOUSE3_1", 229.3794, 231.5603, 1.5359},
+    {3, "Ponorogo_HOUSE3_1", 119.4532, 261.5625, 0.4538},
+    {3, "Pati_HOUSE3_1", 272.1834, 301.0452, 0.9251},
+    {3, "Purworejo_HOUSE3_1", 166.6157, 369.7444, 3.4558},
+    {3, "Kuningan_HOUSE3_1", 251.6662, 543.7191, 0.925},
+    {3, "Genteng_House3_2", 56.5942, 40.7283, 0.9075},
+    {3, "Bondowoso_House3_2", 118.1879, 83.3043, 0.3316},
+    {3, "Lumajang_House3_2", 98.8281, 120.3907, 0.4363},
+    {3, "Jombang_House3_2", 177.5867, 211.8049, 6.196},
+    {3, "Bojonegoro_House3_2", 208.2856, 231.1696, 0.0698},
+    {3, "Ponorogo_House3_2", 122.1875, 279.5313, 0.8203},
+    {3, "Pati_House3_2", 279.4099, 316.6701, 2.0769},
+    {3, "Purworejo_House3_2", 166.6157, 385.3694, 2.618},
+    {3, "Kuningan_House3_2", 236.6272, 554.6566, 0.8378},
+    {4, "Purwokerto_House4_1", 177.569, 463.8281, 1.4661},
+    {4, "Tasikmalaya_House4_1", 184.2615, 569.3679, 5.4978},
+    {4, "Bandung_House4_1", 262.5921, 602.7985, 4.852},
+    {4, "Jakarta_House4_1", 350.493, 663.1208, 3.9096},
+    {5, "Purwokerto_House5_1", 189.4831, 453.2813, 3.1067},
+    {5, "Tasikmalaya_House5_1", 182.3084, 552.1803, 1.3962},
+    {5, "Bandung_House5_1", 255.5608, 584.4391, 1.7278},
+    {5, "Jakarta_House5_1", 336.8211, 678.3552, 5.7771},
+    {6, "Purwokerto_House6_1", 196.7096, 468.1251, 4.4157},
+    {6, "Tasikmalaya_House6_1", 169.6131, 562.3367, 1.9896},
+    {6, "Bandung_House6_1", 244.8187, 599.2829, 2.1468},
+    {6, "Jakarta_House6_1", 349.907, 682.2614, 2.4609},
+};
 
 TEST_F(App3DStartTest, ResourcesLoadInTheirStepsAndTheMenuStartsHidden) {
     std::string printed;
@@ -65,11 +123,20 @@ TEST_F(App3DStartTest, TheMapPictureFollowsTheScreensWidth) {
 TEST_F(App3DStartTest, TheHousesStandFirstInTableOrderOnTheTerrain) {
     Open();
     const std::vector<std::string> names = ObjectNames();
-    ASSERT_EQ(names.size(), kTownHouses.size());
+    ASSERT_EQ(std::size(kHouses), 51u);
+    ASSERT_EQ(kTownHouses.size(), std::size(kHouses));
+    for (std::size_t row = 0; row < std::size(kHouses); ++row) {
+        const TownHouse& made = kTownHouses[row];
+        const TownHouse& house = kHouses[row];
+        EXPECT_EQ(std::tuple(made.type, made.name, made.x, made.z, made.heading),
+                  std::tuple(house.type, house.name, house.x, house.z, house.heading))
+            << "row " << row + 1;
+    }
+    ASSERT_EQ(names.size(), std::size(kHouses));
     int i = 0;
     for (WindowedObject* object = app_->GetObjects().Head(); object != nullptr;
          object = WindowedObjectList::NextOf(object), ++i) {
-        const TownHouse& row = kTownHouses[static_cast<std::size_t>(i)];
+        const TownHouse& row = kHouses[static_cast<std::size_t>(i)];
         SCOPED_TRACE(row.name);
         auto* house = static_cast<LODMesh*>(object);
         EXPECT_EQ(house->GetName(), row.name);
@@ -89,7 +156,7 @@ TEST_F(App3DStartTest, TheHousesStandFirstInTableOrderOnTheTerrain) {
     }
     // The table's house types: 12 of type 1, 9 of type 2, 18 of type 3, 4 of each other.
     int types[7] = {};
-    for (const TownHouse& row : kTownHouses)
+    for (const TownHouse& row : kHouses)
         ++types[row.type];
     EXPECT_EQ(std::vector<int>(types + 1, types + 7), (std::vector<int>{12, 9, 18, 4, 4, 4}));
 }
