@@ -84,10 +84,14 @@ protected:
         const DisplayToggles3D& t = app_->GetToggles();
         if (t.mapMode)
             Key('m');
-        while (t.flagDots || t.relayDots)
-            Key('s');
-        while (t.vehicleRanges || t.townRanges)
-            Key('r');
+        // Either cycle is back to off within three presses from any of its states.
+        const auto pressUntilOff = [&](char key, const bool& first, const bool& second) {
+            for (int press = 0; press < 3 && (first || second); ++press)
+                Key(key);
+            EXPECT_FALSE(first || second) << "'" << key << "' does not come back to off";
+        };
+        pressUntilOff('s', t.flagDots, t.relayDots);
+        pressUntilOff('r', t.vehicleRanges, t.townRanges);
         const DisplayToggles3D fresh;
         const std::pair<bool, bool> flags[] = {{t.windows.vehicleInfos, fresh.windows.vehicleInfos},
                                                {t.windows.townInfos, fresh.windows.townInfos},
