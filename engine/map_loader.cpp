@@ -11,6 +11,7 @@
 
 #include "engine/image.h"
 #include "engine/mesh.h"
+#include "engine/mesh_factory.h"
 #include "engine/scene.h"
 #include "engine/terrain.h"
 
@@ -156,6 +157,28 @@ void ReadTerrain(Scene& scene, const json& map) {
     sector->AddMesh(std::move(mesh));
 }
 
+void ReadMeshes(Scene& scene, const json& map) {
+    for (const json& entry : List(map, "meshes")) {
+        if (!entry.is_object())
+            throw MapError{"a mesh must be an object"};
+        const std::string name = Text(entry, "name", "mesh");
+        const std::string where = "mesh \"" + name + "\"";
+        auto sector = ExistingSector(scene, Text(entry, "sector", where), where);
+        const std::string file = Text(entry, "model", where);
+        auto factory = LoadMeshFactory(file);
+        if (!factory)
+            throw MapError{"cannot read the model \"" + file + "\""};
+        if (entry.contains("material")) {
+            const std::string material_name = Text(entry, "material", where);
+            auto material = scene.FindMaterial(material_name);
+            if (!material)
+                throw MapError{where + " names the unknown material \"" + material_name + "\""};
+            factory->SetMaterial(std::move(material));
+        }
+        sector->AddMesh(std::make_shared<Mesh>(name, *factory));
+    }
+}
+
 void ReadCameras(Scene& scene, const json& map) {
     for (const json& entry : List(map, "cameras")) {
         if (!entry.is_object())
@@ -206,6 +229,7 @@ bool LoadMap(Scene& scene, const std::string& path, std::string& error) {
         ReadMaterials(scene, map);
         ReadSectors(scene, map);
         ReadTerrain(scene, map);
+        ReadMeshes(scene, map);
         ReadCameras(scene, map);
     } catch (const MapError& e) {
         scene.Clear();

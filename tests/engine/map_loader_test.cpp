@@ -24,6 +24,9 @@ protected:
         fixtures::WritePng(dir_ / "grass.png", 4, 4, [](int, int) {
             return fixtures::Rgba{0, 200, 0, 255};
         });
+        // A square of two triangles beside the terrain.
+        fixtures::WriteText(dir_ / "sea.obj", "v -50 0 -50\nv -10 0 -50\nv -10 0 -10\n"
+                                              "v -50 0 -10\nf 1 2 3\nf 1 3 4\n");
         parts_ = {
             {"sky", R"("sky": [51, 102, 255])"},
             {"materials", R"("materials": [ { "name": "grass", "texture": ")" + dir_ / "grass.png" +
@@ -34,6 +37,8 @@ protected:
                             dir_ / "height.png" +
                             R"(", "topleft": [0, 0, 0], "scale": [100, 0.15, 100],
                               "blocks": [4, 8], "material": "grass" })"},
+            {"meshes", R"("meshes": [ { "name": "sea", "sector": "land", "model": ")" +
+                           dir_ / "sea.obj" + R"(", "material": "sand" } ])"},
             {"cameras", R"("cameras": [
                 { "name": "overview", "sector": "sky", "position": [-150, 300, 400],
                   "forward": [0.8, -0.55, 0], "up": [0, 1, 0] },
@@ -93,6 +98,14 @@ TEST_F(MapLoaderTest, LoadsEveryPartOfAMap) {
     EXPECT_EQ(state->GetHeightFunction()->GetHeight(1, 1), 30.0f);
     EXPECT_EQ(state->GetBlockMaterial(31), scene_.FindMaterial("grass"));
 
+    const auto sea = scene_.GetSectors()[1]->FindMesh("sea");
+    ASSERT_NE(sea, nullptr);
+    EXPECT_EQ(sea->GetGeometry()->GetTriangleCount(), 2u);
+    EXPECT_EQ(sea->GetGeometry()->GetPositions()[2], Vec3(-10, 0, -10));
+    EXPECT_EQ(sea->GetPosition(), Vec3(0, 0, 0));
+    EXPECT_EQ(sea->GetMaterial(), scene_.FindMaterial("sand"));
+    EXPECT_EQ(sea->GetTerrain(), nullptr);
+
     const auto& cameras = scene_.GetCameraPositions();
     ASSERT_EQ(cameras.size(), 2u);
     EXPECT_EQ(cameras[0].name, "overview");
@@ -115,10 +128,12 @@ TEST_F(MapLoaderTest, ClearsTheSceneFirst) {
 }
 
 TEST_F(MapLoaderTest, OptionalPartsMayBeMissing) {
-    ASSERT_TRUE(Load(Map({{"terrain", ""}}))) << error_;
+    ASSERT_TRUE(Load(Map({{"terrain", ""}, {"meshes", ""}}))) << error_;
     for (const auto& sector : scene_.GetSectors())
         EXPECT_EQ(sector->FindMesh("terrain"), nullptr);
     EXPECT_EQ(scene_.GetCameraPositions().size(), 2u);
+
+    EXPECT_EQ(scene_.FindSector("land")->FindMesh("sea"), nullptr);
 
     ASSERT_TRUE(Load(Map({{"sky", ""}, {"cameras", ""}}))) << error_;
     EXPECT_TRUE(scene_.GetCameraPositions().empty());
@@ -131,6 +146,12 @@ TEST_F(MapLoaderTest, OptionalPartsMayBeMissing) {
     ASSERT_TRUE(Load(Map({{"terrain", no_material}}))) << error_;
     EXPECT_EQ(scene_.FindSector("land")->FindMesh("terrain")->GetTerrain()->GetBlockMaterial(0),
               nullptr);
+
+    ASSERT_TRUE(Load(Map({{"meshes", R"("meshes": [ { "name": "sea", "sector": "sky", "model": ")" +
+                                         dir_ / "sea.obj" + R"(" } ])"}})))
+        << error_;
+    ASSERT_NE(scene_.FindSector("sky")->FindMesh("sea"), nullptr);
+    EXPECT_EQ(scene_.FindSector("sky")->FindMesh("sea")->GetMaterial(), nullptr);
 }
 
 TEST_F(MapLoaderTest, KeepsValuesTheCallerMustJudge) {
@@ -144,6 +165,11 @@ TEST_F(MapLoaderTest, KeepsValuesTheCallerMustJudge) {
 }
 
 TEST_F(MapLoaderTest, RefusesBrokenMapsAndLeavesTheSceneEmpty) {
+    auto mesh_with = [&](const std::string& from, const std::string& to) {
+        std::string m = parts_["meshes"];
+        m.replace(m.find(from), from.size(), to);
+        return m;
+    };
     auto terrain_with = [&](const std::string& from, const std::string& to) {
         std::string t = parts_["terrain"];
         t.replace(t.find(from), from.size(), to);
@@ -175,6 +201,12 @@ TEST_F(MapLoaderTest, RefusesBrokenMapsAndLeavesTheSceneEmpty) {
         {"blocks negative", Map({{"terrain", terrain_with("[4, 8]", "[4, -8]")}})},
         {"blocks too many", Map({{"terrain", terrain_with("[4, 8]", "[4, 100000]")}})},
         {"unknown terrain material", Map({{"terrain", terrain_with(R"("grass")", R"("rock")")}})},
+        {"meshes not a list", Map({{"meshes", R"("meshes": { "name": "sea" })"}})},
+        {"mesh without model", Map({{"meshes", mesh_with(R"("model")", R"("file")")}})},
+        {"model missing", Map({{"meshes", mesh_with("sea.obj", "nothing.obj")}})},
+        {"mesh in unknown sector",
+         Map({{"meshes", mesh_with(R"("sector": "land")", R"("sector": "sea")")}})},
+        {"unknown mesh material", Map({{"meshes", mesh_with(R"("sand")", R"("rock")")}})},
         {"camera in unknown sector",
          Map({{"cameras",
                R"("cameras": [ { "sector": "sea", "position": [0,0,0], "forward": [0,0,1], "up": [0,1,0] } ])"}})},
