@@ -3,6 +3,9 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <numbers>
+#include <string>
+#include <vector>
 
 #include "engine/image.h"
 #include "engine/map_loader.h"
@@ -10,7 +13,9 @@
 #include "engine/scene.h"
 #include "engine/sector.h"
 #include "engine/terrain.h"
+#include "engine/view_volume.h"
 #include "tests/tools/data_set.h"
+#include "tools/simpeer/world.h"
 
 namespace {
 
@@ -80,6 +85,8 @@ public:
     bool Loaded() const { return terrain_ != nullptr; }
     const std::string& Error() const { return error_; }
     const engine::Scene& Scene() const { return scene_; }
+    // The sector of the terrain, where the 3D program's cameras are.
+    const engine::Sector& Sector() const { return *sector_; }
     // The raw height under a world point, from the terrain's own height function.
     double Raw(double x, double z) const {
         const engine::Vec3& scale = terrain_->GetScale();
@@ -98,8 +105,10 @@ private:
         if (!loaded)
             return;
         for (const auto& sector : scene_.GetSectors())
-            if (const auto mesh = sector->FindMesh("terrain"))
+            if (const auto mesh = sector->FindMesh("terrain")) {
                 terrain_ = mesh->GetTerrain();
+                sector_ = sector.get();
+            }
         if (!terrain_)
             error_ = "no terrain mesh";
     }
@@ -107,6 +116,7 @@ private:
     engine::Scene scene_;
     std::string error_;
     const engine::TerrainState* terrain_ = nullptr;
+    const engine::Sector* sector_ = nullptr;
 };
 
 TEST(MapFile, LoadsIntoTheEngineWithItsTerrainAndCamera) {
@@ -202,6 +212,87 @@ void ExpectCoastlinesAgree(const engine::Image& picture, int side, int top,
             ++checked;
         }
     EXPECT_GT(checked, 1000) << name;
+}
+
+// Each town's square as the 3D program stands it where the simulation stand-in puts the town: at
+// the mean ground height of four samples TERR_CALC_STEP around its centre, tilted by their
+// slopes. The ground is levelled under the square, so the square stands level and no ground
+// rises through its disc; around it the ground climbs or falls back to the land gently.
+TEST(TownSquares, StandLevelOnLevelledGroundThatBlendsIntoTheLand) {
+    const LoadedMap& map = LoadedMap::Get();
+    ASSERT_TRUE(map.Loaded()) << map.Error();
+    constexpr double kHeightScale = 0.15;
+    constexpr double kSquareRadius = 6;
+    constexpr double kTolerance = 0.005;
+    // Rise per world unit outwards from the disc, over half a unit: what gentle land shows with
+    // its whole-step heights, but no ledge where the levelled ground meets the land.
+    constexpr double kSteepestRim = 0.26;
+    const double step =
+        std::stod(ReadConfig(DataFolderPath() / "tavril3d.cfg").at("TERR_CALC_STEP"));
+    const auto ground = [&](double x, double z) { return map.Raw(x, z) * kHeightScale; };
+    for (const simpeer::Town& town : simpeer::Towns()) {
+        const double x = simpeer::WireCoordinate(town.x) * 800.0 / 65536;
+        const double z = simpeer::WireCoordinate(town.z) * 800.0 / 65536;
+        const double h1 = ground(x - step, z - step), h2 = ground(x - step, z + step);
+        const double h3 = ground(x + step, z - step), h4 = ground(x + step, z + step);
+        const double height = (h1 + h2 + h3 + h4) / 4;
+        EXPECT_NEAR(h1, h4, kTolerance) << town.name << " stands tilted";
+        EXPECT_NEAR(h2, h3, kTolerance) << town.name << " stands tilted";
+
+        double highest = -1e9, steepest = 0;
+        for (int i = 0; i < 64; ++i) {
+            const double a = i * std::numbers::pi / 32;
+            const double dx = std::cos(a), dz = std::sin(a);
+            for (double r = 0; r <= kSquareRadius; r += 0.25)
+                highest = std::max(highest, ground(x + r * dx, z + r * dz) - height);
+            for (double r = kSquareRadius; r < 3 * kSquareRadius; r += 0.5)
+                steepest =
+                    std::max(steepest, std::abs(ground(x + (r + 0.5) * dx, z + (r + 0.5) * dz) -
+                                                ground(x + r * dx, z + r * dz)) /
+                                           0.5);
+        }
+        EXPECT_LE(highest, kTolerance) << town.name << ": ground above the square";
+        EXPECT_LE(steepest, kSteepestRim) << town.name << ": steep rim";
+    }
+}
+
+// The places the 3D program's cameras look from: the static view (the map's first camera) and
+// the two flybys' paths.
+std::vector<engine::Vec3> CameraPlaces(const LoadedMap& map) {
+    std::vector<engine::Vec3> places = {map.Scene().GetCameraPositions().at(0).position};
+    for (int degrees = 0; degrees < 360; degrees += 15) {
+        const double a = degrees * std::numbers::pi / 180;
+        places.emplace_back(200 + 650 * std::cos(a), 270, 400 + 650 * std::sin(a));
+    }
+    for (double z = -100; z <= 857; z += 50)
+        places.emplace_back(0.25 * z + 100, 65, z);
+    return places;
+}
+
+// Whatever way a camera turns, below the horizon it sees land or sea nearer than the picture's
+// far depth: never past the world's edge into the sky.
+TEST(Sea, FillsEveryViewBelowTheHorizonWithinTheFarDepth) {
+    const LoadedMap& map = LoadedMap::Get();
+    ASSERT_TRUE(map.Loaded()) << map.Error();
+    const double kBelowHorizon[] = {0, 0.5, 1, 2, 4, 8, 15, 30, 60, 89};
+    for (const engine::Vec3& place : CameraPlaces(map)) {
+        int missed = 0;
+        std::string first;
+        for (int heading = 0; heading < 360; heading += 10)
+            for (const double down : kBelowHorizon) {
+                const double h = heading * std::numbers::pi / 180;
+                const double d = down * std::numbers::pi / 180;
+                const engine::Vec3 along(std::cos(d) * std::cos(h), -std::sin(d),
+                                         std::cos(d) * std::sin(h));
+                if (map.Sector().HitBeam(place, place + along * engine::kFarDepth))
+                    continue;
+                if (missed++ == 0)
+                    first = "heading " + std::to_string(heading) + ", " + std::to_string(down) +
+                            " degrees down";
+            }
+        EXPECT_EQ(missed, 0) << "from (" << place.x << ", " << place.y << ", " << place.z
+                             << "), first " << first;
+    }
 }
 
 TEST(MapPictures, ShowTheCoastlinesOfTheHeightMap) {

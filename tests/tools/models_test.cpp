@@ -144,10 +144,13 @@ TEST(VehicleModels, BanditCarPartsFitItsBoundingBox) {
     EXPECT_NEAR(box.high[1], 0.85f, 0.1f);
 }
 
-TEST(TownBase, IsAPlazaWithItsTopAtGroundLevelAndASkirtBelow) {
+// The ground under a square is level with its origin: the paving stands a little above it, clear
+// of the ground in the depth buffer, and low enough for the vehicles parked on the origin.
+TEST(TownBase, IsAPlazaWithItsTopJustAboveGroundLevelAndASkirtBelow) {
     const ObjSummary base = Model("FACTORY_CITY_BAZE_LOD1");
     ASSERT_EQ(base.error, "");
-    EXPECT_NEAR(base.high[1], 0, kTolerance);
+    EXPECT_GE(base.high[1], 0.03f);
+    EXPECT_LE(base.high[1], 0.1f);
     EXPECT_LE(base.low[1], -1.9f);
     EXPECT_NEAR(base.high[0], 6, 0.5f);
     EXPECT_NEAR(base.low[2], -6, 0.5f);

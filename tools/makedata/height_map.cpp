@@ -59,7 +59,14 @@ double SettlementRadius(world::Size size) {
     return 20;
 }
 
-// The raw height at a world point, before rounding.
+// The ground under a town's square is level out to where no cell under the disc has a corner on
+// the rim (the disc's radius and a cell's diagonal, since heights are bilinear between samples),
+// and blends back into the land over the rim.
+constexpr double kLevelRadius = world::kSquareRadius + 3;
+constexpr double kRimWidth = 10;
+constexpr double kSquareGround = kLevelRadius + kRimWidth;
+
+// The raw height at a world point, before the squares are levelled and before rounding.
 double Elevation(double x, double z) {
     constexpr double kRoadLand = 16;  // land reaches this far on both sides of a road
     constexpr double kSpineLand = 42; // and this far from the backbone
@@ -73,8 +80,11 @@ double Elevation(double x, double z) {
     double land = road - kRoadLand;
     for (const world::Settlement& s : world::Settlements()) {
         const double d = std::hypot(x - s.x, z - s.z);
-        skeleton = std::min(skeleton, d);
-        land = std::min(land, d - SettlementRadius(s.size));
+        // A town's square may stand beside its houses: land around it too, and no hills before
+        // its levelled ground has blended back into the land.
+        const double square = std::hypot(x - s.squareX, z - s.squareZ);
+        skeleton = std::min({skeleton, d, std::max(0.0, square - kSquareGround)});
+        land = std::min({land, d - SettlementRadius(s.size), square - SettlementRadius(s.size)});
     }
     for (const auto& spine : Spines())
         for (size_t i = 1; i < spine.size(); ++i)
@@ -85,8 +95,14 @@ double Elevation(double x, double z) {
     double coast = land + kCoastNoise * Fractal(x / 60, z / 60, 4, 11);
     const double edge = std::min({x, world::kExtentX - x, z, world::kExtentZ - z});
     coast = std::max(coast, kEdgeSea - edge);
-    if (coast >= 0)
-        return 127 - std::min(coast * 0.15, 6.0);
+    if (coast >= 0) {
+        // Towards the rim the floor sinks to the open sea's, which the sea beyond the terrain
+        // continues at the same height and colour.
+        constexpr double kMaxDepth = 127 - world::kOpenSea;
+        const double depth =
+            std::max(std::min(coast * 0.15, kMaxDepth), kMaxDepth * SmoothStep(kEdgeSea, 0, edge));
+        return 127 - depth;
+    }
 
     // Inland the ground rises; hills and mountains grow away from the roads and settlements, so
     // towns stand on gentle ground.
@@ -99,9 +115,34 @@ double Elevation(double x, double z) {
     return std::clamp(base + (mountains + roughness) * open, 130.0, 250.0);
 }
 
+// A town's square is a flat disc that the 3D program sets at the ground's height under its
+// centre: the ground under it is levelled to that height, and blends back into the land around.
+struct Square {
+    double x, z;
+    double level; // a whole raw height, so the levelled samples are exact
+};
+
+std::vector<Square> Squares() {
+    std::vector<Square> squares;
+    for (const world::Settlement& s : world::Settlements())
+        squares.push_back({s.squareX, s.squareZ,
+                           static_cast<double>(std::lround(Elevation(s.squareX, s.squareZ)))});
+    return squares;
+}
+
+double Levelled(double raw, double x, double z, const std::vector<Square>& squares) {
+    for (const Square& s : squares) {
+        const double flat =
+            1 - SmoothStep(kLevelRadius, kLevelRadius + kRimWidth, std::hypot(x - s.x, z - s.z));
+        raw += (s.level - raw) * flat;
+    }
+    return raw;
+}
+
 } // namespace
 
 HeightMap HeightMap::Generate() {
+    const std::vector<Square> squares = Squares();
     HeightMap map;
     map.values_.resize(static_cast<size_t>(kColumns) * kRows);
     for (int row = 0; row < kRows; ++row)
@@ -109,7 +150,7 @@ HeightMap HeightMap::Generate() {
             const double x = column * world::kExtentX / (kColumns - 1);
             const double z = row * world::kExtentZ / (kRows - 1);
             map.values_[static_cast<size_t>(row) * kColumns + column] =
-                static_cast<std::uint8_t>(std::lround(Elevation(x, z)));
+                static_cast<std::uint8_t>(std::lround(Levelled(Elevation(x, z), x, z, squares)));
         }
     return map;
 }

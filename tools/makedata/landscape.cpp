@@ -38,7 +38,7 @@ Rgba Land(const HeightMap& heights, double x, double z) {
 
 Rgba Water(const HeightMap& heights, double x, double z) {
     const double depth = std::clamp((128.5 - heights.RawAt(x, z)) / 6, 0.0, 1.0);
-    return Mix(Opaque(96, 140, 176), Opaque(52, 84, 138), depth);
+    return Mix(Opaque(96, 140, 176), kDeepWater, depth);
 }
 
 } // namespace landscape

@@ -10,6 +10,8 @@ namespace landscape {
 // Sea on the 2D map: the 2D program's background colour, so the map meets it seamlessly.
 constexpr Rgba kMapSea = Opaque(75, 96, 142);
 constexpr Rgba kRoad = Opaque(196, 178, 132);
+// Deep water in the 3D view: the sea at the terrain's rim and beyond it.
+constexpr Rgba kDeepWater = Opaque(52, 84, 138);
 
 // The lit colour of land at a world point (the point must be land).
 Rgba Land(const HeightMap& heights, double x, double z);

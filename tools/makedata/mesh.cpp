@@ -57,6 +57,13 @@ void Mesh::Triangle(Vec3 a, Uv ta, Vec3 b, Uv tb, Vec3 c, Uv tc, Vec3 outward) {
         Triangle(a, ta, b, tb, c, tc);
 }
 
+void Mesh::TriangleLitAs(Vec3 a, Uv ta, Vec3 b, Uv tb, Vec3 c, Uv tc, Vec3 normal) {
+    if (Dot(Cross(b - a, c - a), normal) < 0)
+        triangles_.push_back({{{a, ta}, {c, tc}, {b, tb}}, normal});
+    else
+        triangles_.push_back({{{a, ta}, {b, tb}, {c, tc}}, normal});
+}
+
 void Mesh::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
     Triangle(a, {0, 0}, b, {1, 0}, c, {1, 1});
     Triangle(a, {0, 0}, c, {1, 1}, d, {0, 1});

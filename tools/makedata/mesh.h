@@ -19,12 +19,15 @@ struct Uv {
 
 // A triangle mesh built from simple solids, written as a Wavefront OBJ file. Faces wind
 // counter-clockwise seen from outside; every vertex has a texture coordinate (OBJ convention:
-// (0, 0) is the picture's bottom left) and the face's normal.
+// (0, 0) is the picture's bottom left) and the face's normal (or the one it is lit as).
 class Mesh {
 public:
     // A triangle; when `outward` is given, the winding is chosen so its normal points that way.
     void Triangle(Vec3 a, Uv ta, Vec3 b, Uv tb, Vec3 c, Uv tc);
     void Triangle(Vec3 a, Uv ta, Vec3 b, Uv tb, Vec3 c, Uv tc, Vec3 outward);
+    // A triangle wound to face `normal` (a unit vector) and lit as if it lay square to it,
+    // whatever its own slope.
+    void TriangleLitAs(Vec3 a, Uv ta, Vec3 b, Uv tb, Vec3 c, Uv tc, Vec3 normal);
     // A quad a-b-c-d, counter-clockwise seen from outside, textured with the whole picture.
     void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d);
     // An axis-aligned box; each face shows the whole picture upright.

@@ -8,6 +8,7 @@
 #include "tools/makedata/landscape.h"
 #include "tools/makedata/makers.h"
 #include "tools/makedata/noise.h"
+#include "tools/makedata/sea.h"
 #include "tools/makedata/settings.h"
 #include "tools/makedata/world.h"
 
@@ -58,7 +59,8 @@ std::string MapFile() {
     using Json = nlohmann::ordered_json;
     Json map;
     map["sky"] = Json::array({150, 186, 226});
-    map["materials"] = Json::array({{{"name", "terrain_base"}, {"texture", "terrain/base.png"}}});
+    map["materials"] = Json::array({{{"name", "terrain_base"}, {"texture", "terrain/base.png"}},
+                                    {{"name", "sea"}, {"texture", "terrain/sea.png"}}});
     map["sectors"] = Json::array({{{"name", "world"}}});
     Json terrain;
     terrain["name"] = "terrain";
@@ -69,6 +71,10 @@ std::string MapFile() {
     terrain["blocks"] = Json::array({world::kBlocksX, world::kBlocksZ});
     terrain["material"] = "terrain_base";
     map["terrain"] = terrain;
+    map["meshes"] = Json::array({{{"name", "sea"},
+                                  {"sector", "world"},
+                                  {"model", "terrain/sea.obj"},
+                                  {"material", "sea"}}});
     Json camera;
     camera["name"] = "overview";
     camera["sector"] = "world";
@@ -85,6 +91,8 @@ void MakeTerrain(const DataFolder& folder, Settings& settings, const HeightMap& 
     folder.WriteGreyPng("terrain/height.png", HeightMap::kColumns, HeightMap::kRows,
                         heights.Values().data());
     folder.WritePng("terrain/base.png", BaseTexture(), false);
+    folder.WriteText("terrain/sea.obj", SeaAround().Obj("sea"));
+    folder.WritePng("terrain/sea.png", SeaTexture(), false);
     const int blocks = world::kBlocksX * world::kBlocksZ;
     for (int level = 1; level <= 3; ++level) {
         const int size = 256 >> (level - 1);

@@ -8,23 +8,29 @@
 #include "tools/makedata/noise.h"
 #include "tools/makedata/raster.h"
 #include "tools/makedata/settings.h"
+#include "tools/makedata/world.h"
 
 namespace {
 
-constexpr double kRadius = 6;
+constexpr double kRadius = world::kSquareRadius;
+// The ground under a square is level with the square's origin; the paving stands this far above
+// it, so that the two never share depths in the picture, and low enough that the vehicles parked
+// on the origin seem to stand on it.
+constexpr double kRise = 0.05;
 constexpr double kSkirt = 2; // reaches this far down, so a tilted plaza never floats
 constexpr int kSegments = 24;
 
-// The plaza a town's vehicles stand on: its top is the disc at y = 0.
+// The plaza a town's vehicles stand on: its top is the disc at y = kRise.
 Mesh Plaza() {
     Mesh m;
     std::vector<Vec3> top;
     for (int i = 0; i < kSegments; ++i) {
         const double a = -2 * std::numbers::pi * i / kSegments;
-        top.push_back({kRadius * std::cos(a), 0, kRadius * std::sin(a)});
+        top.push_back({kRadius * std::cos(a), kRise, kRadius * std::sin(a)});
     }
     m.Polygon(top, {0, 1, 0});
-    m.Cylinder({0, -kSkirt / 2, 0}, {0, 1, 0}, kRadius, kSkirt / 2, kSegments, false, false);
+    m.Cylinder({0, (kRise - kSkirt) / 2, 0}, {0, 1, 0}, kRadius, (kRise + kSkirt) / 2, kSegments,
+               false, false);
     return m;
 }
 

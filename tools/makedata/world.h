@@ -14,13 +14,17 @@ constexpr int kBlocksZ = 8;           // terrain blocks along z
 constexpr double kBlockSize = 100;    // world units per block side
 constexpr double kHeightScale = 0.15; // world units per raw height step
 constexpr int kSeaLevel = 128;        // raw heights up to this are sea
+constexpr double kSquareRadius = 6;   // a town's square: the paved disc of the town base
+constexpr int kOpenSea = 121;         // raw height of the sea floor at the terrain's rim and beyond
 
 enum class Size { Village, Town, City };
 
 struct Settlement {
     std::string name;
     Size size;
-    double x, z; // the centre: the centroid of its houses
+    double x, z;             // the centre: the centroid of its houses
+    double squareX, squareZ; // where the simulation stands its town: the centre, or beside a
+                             // village's single house
 };
 
 const std::vector<Settlement>& Settlements();

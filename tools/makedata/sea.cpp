@@ -1,0 +1,89 @@
+#include "tools/makedata/sea.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "tools/makedata/landscape.h"
+#include "tools/makedata/world.h"
+
+namespace {
+
+constexpr double kCentreX = world::kExtentX / 2;
+constexpr double kCentreZ = world::kExtentZ / 2;
+constexpr double kLevel = world::kOpenSea * world::kHeightScale;
+// Rings around the world's centre: level out to the first rim ring, then rising to the top. The
+// static view and the flybys look from within 650 of the centre and at most 300 high, and see
+// 5000 far: the top ring stays within that depth of them and just above the highest, so that the
+// sea's edge meets the sky close to where a boundless sea's horizon would be.
+constexpr double kLevelRings[] = {600, 900, 1400, 2000, 2600, 3000};
+constexpr double kRimOut = 4000;
+constexpr double kRimTop = 320;
+constexpr int kRimRings = 6;
+constexpr int kSegments = 128;
+constexpr Vec3 kUp{0, 1, 0};
+constexpr Uv kMid{0.5, 0.5};
+
+// The angles of the spokes, seen from the centre: evenly spaced, and through the terrain's four
+// corners, so that every stretch of the inner edge runs along one side of the terrain.
+std::vector<double> SpokeAngles() {
+    std::vector<double> angles;
+    for (int i = 0; i < kSegments; ++i)
+        angles.push_back(2 * std::numbers::pi * i / kSegments);
+    for (const double x : {-kCentreX, kCentreX})
+        for (const double z : {-kCentreZ, kCentreZ}) {
+            const double a = std::atan2(z, x);
+            angles.push_back(a < 0 ? a + 2 * std::numbers::pi : a);
+        }
+    std::sort(angles.begin(), angles.end());
+    return angles;
+}
+
+// Where the spoke at the angle leaves the terrain.
+Vec3 TerrainRim(double angle) {
+    const double dx = std::cos(angle), dz = std::sin(angle);
+    const double tx = std::abs(dx) > 1e-12 ? kCentreX / std::abs(dx) : 1e18;
+    const double tz = std::abs(dz) > 1e-12 ? kCentreZ / std::abs(dz) : 1e18;
+    const double t = std::min(tx, tz);
+    return {kCentreX + t * dx, kLevel, kCentreZ + t * dz};
+}
+
+} // namespace
+
+Mesh SeaAround() {
+    struct Ring {
+        double radius, height;
+    };
+    std::vector<Ring> rings;
+    for (const double r : kLevelRings)
+        rings.push_back({r, kLevel});
+    const double rimIn = kLevelRings[std::size(kLevelRings) - 1];
+    for (int k = 1; k <= kRimRings; ++k) {
+        const double t = static_cast<double>(k) / kRimRings;
+        rings.push_back(
+            {rimIn + (kRimOut - rimIn) * t, kLevel + (kRimTop - kLevel) * t * t * (3 - 2 * t)});
+    }
+
+    const std::vector<double> angles = SpokeAngles();
+    const auto point = [&](size_t ring, double angle) {
+        return Vec3{kCentreX + rings[ring].radius * std::cos(angle), rings[ring].height,
+                    kCentreZ + rings[ring].radius * std::sin(angle)};
+    };
+    Mesh m;
+    for (size_t i = 0; i < angles.size(); ++i) {
+        const double a = angles[i], b = angles[(i + 1) % angles.size()];
+        // The rim's slopes are lit as level water, so that they read as sea up to the horizon.
+        m.TriangleLitAs(TerrainRim(a), kMid, TerrainRim(b), kMid, point(0, b), kMid, kUp);
+        m.TriangleLitAs(TerrainRim(a), kMid, point(0, b), kMid, point(0, a), kMid, kUp);
+        for (size_t r = 0; r + 1 < rings.size(); ++r) {
+            m.TriangleLitAs(point(r, a), kMid, point(r, b), kMid, point(r + 1, b), kMid, kUp);
+            m.TriangleLitAs(point(r, a), kMid, point(r + 1, b), kMid, point(r + 1, a), kMid, kUp);
+        }
+    }
+    return m;
+}
+
+Raster SeaTexture() {
+    return Raster(4, 4, landscape::kDeepWater);
+}
