@@ -1,14 +1,20 @@
 // The relay choice, which runs under the object table's lock after every visibility message while
 // relay dots are shown: time and peak heap of VisibilityMatrix::SelectRelays on graphs of 200, 500
-// and 1,000 ids. Two kinds of graph: a logistics-like one (towns spread over a 1,000-unit square,
-// one tenth of the ids, and vehicles on the roads between them, that see each other within 150
-// units, as simpeer's logistics scenario makes them) and a star (every id sees id 0 only, the
-// most pairs with a common neighbour there can be); and, as the worst case for memory, two halves
-// that see only each other (every pair of a half has the other half as common neighbours).
+// and 1,000 ids, each beside the choice as it was before its sets moved into one block
+// (relay_reference.cpp), run on the same graph. The kinds of graph: a logistics-like one (towns
+// spread over a 1,000-unit square, one tenth of the ids, and vehicles on the roads between them,
+// that see each other within 150 units, as simpeer's logistics scenario makes them); a star (every
+// id sees id 0 only, the most pairs with a common neighbour there can be); two halves that see
+// only each other (every pair of a half has the other half as common neighbours, the most
+// neighbours a graph's sets can hold); and hubs that see every id, with no other edges (32 of
+// them, and 64, the most sets of the largest form, a bit row of n bits).
 //
 // Counters: peak_heap_MB, the most heap held at once during one choice above what was held before
 // it; sets, the pairs with a common neighbour; room_n_sets_MB, what those sets would take with
-// room for n vertices each; relays, the vertices chosen.
+// room for n vertices each; relays, the vertices chosen. After the table, the time of the choice
+// over that of the reference, and the peak heap against the 64 MB a choice on 1,000 ids may take.
+#include "bench/relay_reference.h"
+#include "bench/support/ratios.h"
 #include "protocol/visibility_matrix.h"
 
 #include <benchmark/benchmark.h>
@@ -66,6 +72,17 @@ std::unique_ptr<VisibilityMatrix> Halves(int size) {
     return matrix;
 }
 
+template <int kHubs> std::unique_ptr<VisibilityMatrix> Hubs(int size) {
+    auto matrix = std::make_unique<VisibilityMatrix>(size);
+    for (int hub = 0; hub < kHubs && hub < size; ++hub) {
+        for (int other = 0; other < size; ++other) {
+            if (other != hub)
+                matrix->Set(hub, other, 1);
+        }
+    }
+    return matrix;
+}
+
 std::unique_ptr<VisibilityMatrix> Logistics(int size) {
     struct Point {
         double x;
@@ -113,7 +130,9 @@ long long CountSets(const VisibilityMatrix& m) {
     return sets;
 }
 
-void Measure(benchmark::State& state, std::unique_ptr<VisibilityMatrix> (*make)(int)) {
+using Maker = std::unique_ptr<VisibilityMatrix> (*)(int);
+
+void Measure(benchmark::State& state, Maker make) {
     const int size = static_cast<int>(state.range(0));
     const auto matrix = make(size);
     std::size_t peak = 0;
@@ -133,21 +152,96 @@ void Measure(benchmark::State& state, std::unique_ptr<VisibilityMatrix> (*make)(
     state.counters["relays"] = relays;
 }
 
+void MeasureReference(benchmark::State& state, Maker make) {
+    const int size = static_cast<int>(state.range(0));
+    const auto matrix = make(size);
+    const std::size_t n = static_cast<std::size_t>(size);
+    std::vector<std::uint8_t> entries(n * n);
+    for (int r = 0; r < size; ++r) {
+        for (int c = 0; c < size; ++c)
+            entries[r * n + c] = matrix->Get(c, r);
+    }
+    std::size_t peak = 0;
+    std::vector<std::uint8_t> chosen;
+    for (auto _ : state) {
+        const std::size_t before = g_held;
+        g_peak = g_held;
+        chosen = ReferenceRelays(entries, size);
+        peak = std::max(peak, g_peak - before);
+    }
+    matrix->SelectRelays();
+    int relays = 0;
+    for (int v = 0; v < size; ++v) {
+        relays += chosen[v];
+        if ((chosen[v] != 0) != matrix->IsChosen(v)) {
+            state.SkipWithError("the reference chose other relays");
+            return;
+        }
+    }
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["relays"] = relays;
+}
+
 void BM_SelectRelaysLogistics(benchmark::State& state) {
     Measure(state, Logistics);
 }
-
+void BM_ReferenceRelaysLogistics(benchmark::State& state) {
+    MeasureReference(state, Logistics);
+}
 void BM_SelectRelaysStar(benchmark::State& state) {
     Measure(state, Star);
 }
-
-BENCHMARK(BM_SelectRelaysLogistics)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+void BM_ReferenceRelaysStar(benchmark::State& state) {
+    MeasureReference(state, Star);
+}
 void BM_SelectRelaysHalves(benchmark::State& state) {
     Measure(state, Halves);
 }
+void BM_ReferenceRelaysHalves(benchmark::State& state) {
+    MeasureReference(state, Halves);
+}
+void BM_SelectRelays32Hubs(benchmark::State& state) {
+    Measure(state, Hubs<32>);
+}
+void BM_ReferenceRelays32Hubs(benchmark::State& state) {
+    MeasureReference(state, Hubs<32>);
+}
+void BM_SelectRelays64Hubs(benchmark::State& state) {
+    Measure(state, Hubs<64>);
+}
+void BM_ReferenceRelays64Hubs(benchmark::State& state) {
+    MeasureReference(state, Hubs<64>);
+}
 
+BENCHMARK(BM_SelectRelaysLogistics)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceRelaysLogistics)
+    ->Arg(200)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRelaysStar)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceRelaysStar)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRelaysHalves)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceRelaysHalves)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRelays32Hubs)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceRelays32Hubs)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRelays64Hubs)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceRelays64Hubs)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+const Ratio kHalvesRatio("two halves of 500, 1,000 ids: time / reference",
+                         "BM_SelectRelaysHalves/1000", "BM_ReferenceRelaysHalves/1000", 0.25);
+const Ratio kLogisticsRatio("logistics-like, 1,000 ids: time / reference",
+                            "BM_SelectRelaysLogistics/1000", "BM_ReferenceRelaysLogistics/1000", 1);
+const Ratio kStarRatio("star, 1,000 ids: time / reference", "BM_SelectRelaysStar/1000",
+                       "BM_ReferenceRelaysStar/1000", 1);
+const Figure kHalvesHeap("two halves of 500, 1,000 ids: peak heap", "BM_SelectRelaysHalves/1000",
+                         "peak_heap_MB", 64, "MB");
+const Figure kStarHeap("star, 1,000 ids: peak heap", "BM_SelectRelaysStar/1000", "peak_heap_MB", 64,
+                       "MB");
+const Figure k32HubsHeap("32 hubs, 1,000 ids: peak heap", "BM_SelectRelays32Hubs/1000",
+                         "peak_heap_MB", 64, "MB");
+const Figure k64HubsHeap("64 hubs, 1,000 ids: peak heap", "BM_SelectRelays64Hubs/1000",
+                         "peak_heap_MB", 64, "MB");
 
 } // namespace
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-class IndexSetList;
+class NeighbourSets;
 
 // Which pairs of vertices 0 to n - 1 (object ids) see each other, and the relays chosen among
 // them: a few vertices through which every pair that cannot see each other, but has a common
@@ -33,11 +33,13 @@ public:
     // each other, the set of its common neighbours; then, while a set is left, the vertex counted
     // in most of the sets left (ties: the first to reach that count, counting the sets from the
     // last pair visited back to the first) is chosen and every set that holds it goes. Finding the
-    // sets takes n³ / 128 word operations; the choices together touch each set's vertices three
-    // times, with a heap of the vertices' standings. Memory: n² / 8 bytes, and for each pair with
-    // a common neighbour a set of about 80 bytes and 8 bytes per neighbour while choosing (a star
-    // of a thousand vertices: 500,000 sets of one vertex, about 47 MB; two halves of 500 that see
-    // only each other: 250,000 sets of 500, about 1 GB).
+    // sets takes n³ / 64 word operations; each choice walks the rows of the chosen vertex's
+    // neighbours and what its removed sets hold, a word of 64 vertices at a time for a set kept
+    // as a bit row. Memory: the sets in one block, each as a list of 2 bytes per vertex or a row
+    // of n bits, whichever is smaller, and 8 bytes per set beside it; a few rows of n² bits. At a
+    // thousand vertices: 61 MB where 64 vertices see all others, which see nothing else (the most
+    // sets in the largest form of the graphs tried), 35 MB for two halves of 500 that see only
+    // each other, 7 MB for a star. Throws std::bad_alloc when that cannot be had.
     void SelectRelays();
 
     int GetSize() const { return size_; }
@@ -55,8 +57,8 @@ private:
         void operator()(std::uint8_t* block) const { std::free(block); }
     };
 
-    // The choice over the sets made, which it removes as they go: the chosen flags and count.
-    void ChooseGreedily(IndexSetList& sets);
+    // The choice over the sets of the graph given as rows of bits: the chosen flags and count.
+    void ChooseGreedily(const std::vector<std::uint64_t>& rows, const NeighbourSets& sets);
     bool Contains(int vertex) const { return vertex >= 0 && vertex < size_; }
     // Entry (row, column) of two vertices inside the matrix; computed in size_t, since n × n
     // leaves 32 bits from n = 46,341 on.
