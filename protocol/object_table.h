@@ -151,7 +151,8 @@ public:
     void ClearConnections();
     // Chooses the relays of the relay graph and gives every object of an id inside the graph its
     // relay flag; objects of ids outside the graph keep theirs. Nothing before the first
-    // visibility message.
+    // visibility message. Memory for the choice that cannot be had ends the program with
+    // "Not enough memory!".
     void ComputeRelays();
     // The graph of the last visibility message (kept through a reset), or null before the first.
     const VisibilityMatrix* GetRelayGraph() const { return relayGraph_.get(); }

@@ -1,6 +1,7 @@
 #include "tests/protocol/allocation_counter.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -9,11 +10,14 @@ namespace {
 std::atomic<std::size_t> largest{0};
 std::atomic<std::size_t> made{0};
 std::atomic<std::ptrdiff_t> live{0};
+std::atomic<std::size_t> most{SIZE_MAX};
 
 void* Allocate(std::size_t size) {
     std::size_t seen = largest.load(std::memory_order_relaxed);
     while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
     }
+    if (size > most.load(std::memory_order_relaxed))
+        throw std::bad_alloc();
     void* block = std::malloc(size ? size : 1);
     if (!block)
         throw std::bad_alloc();
@@ -45,6 +49,10 @@ std::size_t AllocationCount() {
 
 std::ptrdiff_t LiveAllocations() {
     return live.load(std::memory_order_relaxed);
+}
+
+void RefuseAllocationsAbove(std::size_t bytes) {
+    most.store(bytes, std::memory_order_relaxed);
 }
 
 void* operator new(std::size_t size) {

@@ -13,3 +13,6 @@ void ForgetLargestAllocation();
 std::size_t AllocationCount();
 // Blocks allocated and not freed yet.
 std::ptrdiff_t LiveAllocations();
+// From now on a block of more than the given bytes is refused with std::bad_alloc, as from a heap
+// that has no such room left; SIZE_MAX refuses nothing again.
+void RefuseAllocationsAbove(std::size_t bytes);

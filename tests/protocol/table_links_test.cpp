@@ -1,5 +1,6 @@
 // The object table's pairs: communication lines lit, counted down and cleared; visibility and the
 // relay objects chosen from it.
+#include "tests/protocol/allocation_counter.h"
 #include "tests/protocol/world_fixture.h"
 
 #include "protocol/palette.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -264,6 +266,61 @@ TEST_F(TableLinksTest, RelaysAreChosenWhenShownAndMarkedOnTheObjectsOfTheGraph) 
     EXPECT_EQ(table_->GetRelayGraph()->GetSize(), 7);
     EXPECT_FALSE(Object(6).relayFlag);
     EXPECT_EQ(Relays(), (std::vector<int>{1, 2}));
+}
+
+using TableRelaysDeathTest = WorldTest;
+
+// A heap without room for what the choice needs ends the program with its line and exit code 0,
+// whether the choice follows a visibility message in the frame or the dots are switched on. The
+// graph, two halves of 200 that see only each other, has 39,800 pairs with 200 common neighbours
+// each: more than a megabyte of sets, refused, while every other block of the processing is far
+// smaller.
+TEST_F(TableRelaysDeathTest, AChoiceWithoutMemoryEndsTheProgram) {
+    constexpr int kIds = 400;
+    constexpr std::size_t kHeapRoom = std::size_t{1} << 20;
+    FrameWriter halves(static_cast<std::uint8_t>(MessageType::VISIBILITY));
+    for (int a = 0; a < kIds; a += 2) {
+        for (int b = 1; b < kIds; b += 2)
+            halves.U16(static_cast<std::uint16_t>(a)).U16(static_cast<std::uint16_t>(b));
+    }
+    const Frame visibility = halves.Finish();
+    const struct {
+        const char* name;
+        bool dotsShown; // when the visibility message is processed
+    } cases[] = {{"in the frame's processing", true}, {"on switching the dots on", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table_.reset();
+        UseConfig("MAX_OBJECT_COUNT=" + std::to_string(kIds) +
+                  "\nACTION_TIMEOUT=2\nACTION_SPEED_COEF=0.1\nCONNECTION_TIMEOUT=0.5\n");
+        table_ = std::make_unique<ObjectTable>();
+        // The frame's processing as both programs run it; no object is made, but the id counts
+        // as in use, so the graph has all 400 vertices.
+        Enqueue(Writer(MessageType::CREATE)
+                    .U16(kIds - 1)
+                    .Text("Car")
+                    .Text("CAR")
+                    .Text("tex")
+                    .U16(0)
+                    .Finish());
+        table_->ProcessWith(nullptr);
+        world_.relayDots = c.dotsShown;
+        Enqueue(visibility);
+        if (!c.dotsShown)
+            table_->ProcessWith(nullptr);
+        ASSERT_EQ(table_->GetRelayGraph() ? table_->GetRelayGraph()->GetSize() : 0,
+                  c.dotsShown ? 0 : kIds);
+        EXPECT_EXIT(
+            {
+                ::dup2(STDERR_FILENO, STDOUT_FILENO);
+                RefuseAllocationsAbove(kHeapRoom);
+                if (c.dotsShown)
+                    table_->ProcessWith(nullptr);
+                else
+                    table_->ComputeRelays(); // as the S key does
+            },
+            ::testing::ExitedWithCode(0), "Error: Not enough memory!");
+    }
 }
 
 } // namespace
