@@ -145,6 +145,9 @@ void AppBase::StartNetwork(MessageSink& sink, int udpPort, int firstTcpPort) {
         network_.reset();
         break;
     case NetworkEndpoints::StartResult::UdpPortUnavailable:
+        // Most often another viewer holds the port; without the line the program would seem to
+        // end for no reason.
+        PrintError("Cannot bind to port %d!", udpPort);
         std::exit(0);
     }
 }

@@ -105,10 +105,12 @@ TEST_F(AppNetwork, WithoutAFreeTcpPortTheProgramRunsOnWithoutNetwork) {
     EXPECT_EQ(console.Text(), "\nError: Cannot find a free TCP port!\n\n");
 }
 
-TEST_F(AppNetwork, TakenUdpPortEndsTheProgramWithoutALine) {
+TEST_F(AppNetwork, TakenUdpPortEndsTheProgramWithTheBindLine) {
     StartApp();
     SocketHandle taken = OccupyUdp(udpPort);
-    EXPECT_EXIT_ZERO_PRINTING(g_app->StartNetwork(sink, udpPort, tcpPort), "^$");
+    EXPECT_EXIT_ZERO_PRINTING(g_app->StartNetwork(sink, udpPort, tcpPort),
+                              "^\nError: Cannot bind to port " + std::to_string(udpPort) +
+                                  "!\n\n$");
 }
 
 TEST_F(AppNetwork, TicksFollowTheVirtualClock) {
