@@ -12,7 +12,8 @@
 // Each ProgramTest gets a fresh temporary working folder, removed again after the test; the
 // program runs in it, so the relative file names of its configuration resolve there. Programs are
 // found in the build's bin folder. Tests that start a viewer with the network on must be in a test
-// executable registered with RESOURCE_LOCK udp5555.
+// executable registered with RESOURCE_LOCK udp5555, and use discovery_port.h: the port checked in
+// SetUp, and a scenario name of their own for the viewer and simpeer.
 
 #include <chrono>
 #include <filesystem>

@@ -1,6 +1,7 @@
 // tavril3d found by simpeer through discovery on UDP 5555: what simpeer sends is logged exactly
 // as simpeer expects it (every message type, hostile input, a minute of the living world), and
 // F11 records the very frames that simpeer writes into a recording of its own.
+#include "tests/programs/discovery_port.h"
 #include "tests/programs/tavril3d_fixture.h"
 
 #include <chrono>
@@ -30,7 +31,9 @@ class Tavril3DNetworkTest : public Tavril3DTest {
 protected:
     void SetUp() override {
         Tavril3DTest::SetUp();
-        Configure("LOGFILE=run.log\nFPS=100\nRECORDER_FILE=viewer.rec");
+        RequireFreeDiscoveryPort();
+        Configure("LOGFILE=run.log\nFPS=100\nRECORDER_FILE=viewer.rec\nSCENARIO_NAME=" +
+                  UniqueScenarioName());
     }
     // Runs the viewer with the input lines for at most limit, while simpeer (started after a
     // second) finds it and plays; returns simpeer's result.
@@ -41,7 +44,8 @@ protected:
         options.timeLimit = limit;
         auto viewer = std::async(std::launch::async, [&] { return RunViewer(input, options); });
         std::this_thread::sleep_for(1s);
-        std::vector<std::string> args{"--timeout", "10", "--expect", "expected.log"};
+        std::vector<std::string> args{"--name", UniqueScenarioName(), "--timeout",
+                                      "10",     "--expect",           "expected.log"};
         args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
         const RunResult peer = Run("simpeer", args);
         viewerResult = viewer.get();

@@ -1,6 +1,7 @@
 // tavril3d in a real X window under Xvfb, fed a town and a car with its info text by a simpeer
 // script and driven by xdotool: F1, M twice, a right click and the menu's second item, ESC. The
 // screen is read from Xvfb's frame buffer file at each step and checked pixel by pixel.
+#include "tests/programs/discovery_port.h"
 #include "tests/programs/tavril3d_fixture.h"
 
 #include <cstdint>
@@ -74,7 +75,7 @@ int FirstColumn(const Picture& p, int top, int bottom, bool (*kind)(const Pictur
 
 const char* const kDrive = R"(#!/bin/sh
 # Inside xvfb-run: the viewer, simpeer's script, the keys and clicks, a picture of each step.
-fb=$1 bin=$2
+fb=$1 bin=$2 name=$3
 "$bin/tavril3d" -video=opengl -mode=1024x768 > out.txt 2>&1 &
 pid=$!
 win=""
@@ -83,7 +84,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$win" ] || { kill $pid; echo "no window"; exit 1; }
-"$bin/simpeer" script world.script --timeout 10 --wait 20 > peer.txt 2>&1 &
+"$bin/simpeer" script world.script --name "$name" --timeout 10 --wait 20 > peer.txt 2>&1 &
 peer=$!
 shot() { sleep "$1"; xwdtopnm "$fb/Xvfb_screen0" > "$2" 2>/dev/null; }
 sleep 2
@@ -115,20 +116,26 @@ SETINFO ID=2 STRING="<b>Car01<r><n>12 crates of grain"
 AGENT_INFO NAME="Driver01" TYPE=1 PARENT_ID=2
 )";
 
-class Tavril3DWindowTest : public Tavril3DTest {};
+class Tavril3DWindowTest : public Tavril3DTest {
+protected:
+    void SetUp() override {
+        Tavril3DTest::SetUp();
+        RequireFreeDiscoveryPort();
+    }
+};
 
 TEST_F(Tavril3DWindowTest, KeysMenuAndPicturesInARealWindow) {
-    Configure("LOGFILE=run.log\nFPS=25");
+    Configure("LOGFILE=run.log\nFPS=25\nSCENARIO_NAME=" + UniqueScenarioName());
     WriteFile("world.script", kWorld);
     WriteFile("drive.sh", kDrive);
     std::filesystem::permissions(Dir() / "drive.sh", std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
     std::filesystem::create_directory(Dir() / "fb");
     const std::string bin = ProgramPath("tavril3d").parent_path().string();
-    const RunResult run =
-        RunProgram("/usr/bin/xvfb-run", Dir(),
-                   {"-a", "-s", "-screen 0 1024x768x24 -fbdir " + (Dir() / "fb").string(),
-                    (Dir() / "drive.sh").string(), (Dir() / "fb").string(), bin});
+    const RunResult run = RunProgram(
+        "/usr/bin/xvfb-run", Dir(),
+        {"-a", "-s", "-screen 0 1024x768x24 -fbdir " + (Dir() / "fb").string(),
+         (Dir() / "drive.sh").string(), (Dir() / "fb").string(), bin, UniqueScenarioName()});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(ReadFile("exit.txt"), "exit 0\n") << ReadFile("out.txt");
     EXPECT_NE(ReadFile("peer.txt").find("Connected to "), std::string::npos);

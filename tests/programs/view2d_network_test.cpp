@@ -2,6 +2,7 @@
 // generated data folder: every frame simpeer sends goes through the object table's dispatch into
 // the log file, which must hold exactly the lines that simpeer itself expects for what it sent,
 // while the map objects are made, moved and ended by the 2D processing.
+#include "tests/programs/discovery_port.h"
 #include "tests/programs/view2d_data_set.h"
 
 #include <chrono>
@@ -16,7 +17,9 @@ class View2DNetworkTest : public View2DDataSetTest {
 protected:
     void SetUp() override {
         View2DDataSetTest::SetUp();
-        UseDataSet("USE_NETWORK=true\nLOGFILE=run.log\nSCENARIO_NAME=island\nFPS=100");
+        RequireFreeDiscoveryPort();
+        UseDataSet("USE_NETWORK=true\nLOGFILE=run.log\nSCENARIO_NAME=" + UniqueScenarioName() +
+                   "\nFPS=100");
     }
     // Runs the viewer while simpeer finds it and sends the scenario; the viewer is ended by
     // SIGTERM, its orderly way out, once its time is up.
@@ -25,8 +28,8 @@ protected:
         options.timeLimit = std::chrono::seconds(seconds);
         auto viewer = std::async(std::launch::async,
                                  [&] { return Run("tavril2d", {"-video=null"}, options); });
-        std::vector<std::string> args{"--name", "island",   "--timeout",
-                                      "4",      "--expect", "expected.log"};
+        std::vector<std::string> args{"--name", UniqueScenarioName(), "--timeout",
+                                      "4",      "--expect",           "expected.log"};
         args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
         const RunResult peer = Run("simpeer", args);
         viewerResult = viewer.get();

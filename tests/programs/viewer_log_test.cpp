@@ -2,6 +2,7 @@
 // frame simpeer sends goes through the object table's dispatch into the log file, which must
 // hold exactly the lines that simpeer itself expects for what it sent. simpeer formats its
 // expected lines on its own, so the comparison checks the viewer rather than restating it.
+#include "tests/programs/discovery_port.h"
 #include "tests/programs/program_runner.h"
 
 #include <future>
@@ -18,6 +19,7 @@ class ViewerLogTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        RequireFreeDiscoveryPort();
         WriteConfig("true");
         WriteFile("sprite.tga", TwoPixelTga());
     }
@@ -29,9 +31,8 @@ protected:
                                  "SPRITE_TEST=sprite.tga\n"
                                  "LOGFILE=run.log\n"
                                  "MAX_OBJECT_COUNT=1000\n"
-                                 "SCENARIO_NAME=island\n"
-                                 "USE_NETWORK=" +
-                                     useNetwork + "\n");
+                                 "SCENARIO_NAME=" +
+                                     UniqueScenarioName() + "\nUSE_NETWORK=" + useNetwork + "\n");
     }
 
     // Runs the viewer for a few seconds while simpeer finds it and sends the scenario; returns
@@ -41,8 +42,8 @@ protected:
         options.timeLimit = std::chrono::seconds(4);
         auto viewer = std::async(std::launch::async,
                                  [&] { return Run("shell_test_app", {"-video=null"}, options); });
-        std::vector<std::string> args{"--name", "island",   "--timeout",
-                                      "3",      "--expect", "expected.log"};
+        std::vector<std::string> args{"--name", UniqueScenarioName(), "--timeout",
+                                      "3",      "--expect",           "expected.log"};
         args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
         const RunResult peer = Run("simpeer", args);
         viewerResult = viewer.get();

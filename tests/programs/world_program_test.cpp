@@ -3,6 +3,7 @@
 // program has not loaded ends it promptly even while frames keep coming, and charts and relation
 // lists end as their messages make them.
 
+#include "tests/programs/discovery_port.h"
 #include "tests/programs/program_runner.h"
 
 #include <chrono>
@@ -20,13 +21,15 @@ protected:
     // and its configuration, with a log file and a scenario name of its own.
     void SetUp() override {
         ProgramTest::SetUp();
+        RequireFreeDiscoveryPort();
         const std::filesystem::path data = TAVRIL_DATA_DIR;
         for (const auto& entry : std::filesystem::directory_iterator(data))
             if (entry.path().filename() != "tavril3d.cfg")
                 std::filesystem::create_symlink(entry.path(), Dir() / entry.path().filename());
         std::ifstream config(data / "tavril3d.cfg");
         std::stringstream text;
-        text << "LOGFILE=run.log\nSCENARIO_NAME=world\nUSE_NETWORK=true\n" << config.rdbuf();
+        text << "LOGFILE=run.log\nSCENARIO_NAME=" << UniqueScenarioName() << "\nUSE_NETWORK=true\n"
+             << config.rdbuf();
         WriteFile("tavril3d.cfg", text.str());
     }
     // Runs the application while simpeer finds it and plays; the application is ended by
@@ -42,7 +45,7 @@ protected:
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             return r;
         });
-        std::vector<std::string> args{"--name", "world", "--timeout", "10"};
+        std::vector<std::string> args{"--name", UniqueScenarioName(), "--timeout", "10"};
         args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
         const RunResult peer = Run("simpeer", args);
         viewerResult = viewer.get();
