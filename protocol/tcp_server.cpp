@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,8 +17,11 @@ namespace {
 // few system calls.
 constexpr std::size_t kReadSize = std::size_t{64} << 10;
 // The first receive buffer: room for two reads, so that the unread end of one rarely has to move;
-// steady traffic of small frames never grows it.
+// a frame that fits in it never grows it.
 constexpr std::size_t kInitialBufferSize = 2 * kReadSize;
+// A grown buffer is given back after this many frames in a row that each fitted in the first
+// size: enough that traffic mixing large and small frames keeps its room.
+constexpr std::size_t kFramesBeforeShrinking = 256;
 
 } // namespace
 
@@ -151,18 +155,18 @@ void TcpServer::ReportError(const std::string& line) {
     PrintError(line.c_str());
 }
 
-void TcpServer::MakeRoom() {
+void TcpServer::MakeRoom(std::size_t n) {
     const std::size_t unread = end_ - begin_;
     if (begin_ > 0) {
         std::memmove(buffer_.get(), buffer_.get() + begin_, unread);
         begin_ = 0;
         end_ = unread;
     }
-    if (capacity_ - end_ >= kReadSize)
+    if (capacity_ - end_ >= std::min(kReadSize, n - unread))
         return;
     // The announced length is not trusted: the buffer grows (doubling) only when the bytes that
     // arrived fill more than all but one read of it, so a peer that announces a long frame and
-    // sends little costs little.
+    // sends little costs little. A frame that fits is read into whatever room is left.
     const std::size_t bigger = capacity_ * 2;
     auto grown = std::make_unique<std::uint8_t[]>(bigger);
     std::memcpy(grown.get(), buffer_.get(), unread);
@@ -170,10 +174,27 @@ void TcpServer::MakeRoom() {
     capacity_ = bigger;
 }
 
+void TcpServer::EndConnection() {
+    Discard();
+    smallFrames_ = 0;
+    if (capacity_ > kInitialBufferSize)
+        Shrink();
+}
+
+void TcpServer::Shrink() {
+    const std::size_t unread = end_ - begin_;
+    auto fresh = std::make_unique<std::uint8_t[]>(kInitialBufferSize);
+    std::memcpy(fresh.get(), buffer_.get() + begin_, unread);
+    buffer_ = std::move(fresh);
+    capacity_ = kInitialBufferSize;
+    begin_ = 0;
+    end_ = unread;
+}
+
 bool TcpServer::Fill(int fd, std::size_t n) {
     while (end_ - begin_ < n) {
         if (capacity_ - end_ < kReadSize)
-            MakeRoom();
+            MakeRoom(n);
         const ssize_t got = ::recv(fd, buffer_.get() + end_, capacity_ - end_, 0);
         if (got < 0 && errno == EINTR)
             continue;
@@ -188,9 +209,12 @@ bool TcpServer::ReceiveMessage(const std::uint8_t*& bytes, std::size_t& size) {
     int fd = -1;
     {
         std::lock_guard lock(connectionMutex_);
-        if (interrupted_ || !connection_.IsOpen())
-            return false;
-        fd = connection_.Get();
+        if (!interrupted_ && connection_.IsOpen())
+            fd = connection_.Get();
+    }
+    if (fd < 0) {
+        EndConnection();
+        return false;
     }
     if (!buffer_) {
         buffer_ = std::make_unique<std::uint8_t[]>(kInitialBufferSize);
@@ -198,8 +222,12 @@ bool TcpServer::ReceiveMessage(const std::uint8_t*& bytes, std::size_t& size) {
     }
     if (begin_ == end_)
         Discard();
+    // The unread bytes hold less than one frame whenever the socket is read, so they fit by then.
+    if (smallFrames_ >= kFramesBeforeShrinking && capacity_ > kInitialBufferSize &&
+        end_ - begin_ <= kInitialBufferSize)
+        Shrink();
     if (!Fill(fd, MessageHeader::kSize)) {
-        Discard();
+        EndConnection();
         return false;
     }
     const std::uint64_t total =
@@ -207,15 +235,16 @@ bool TcpServer::ReceiveMessage(const std::uint8_t*& bytes, std::size_t& size) {
         MessageHeader::kSize;
     if (total > kMaxFrameLength) {
         PrintError(("Message too long (" + std::to_string(total) + " bytes)!").c_str());
-        Discard();
+        EndConnection();
         return false;
     }
     if (!Fill(fd, static_cast<std::size_t>(total))) {
-        Discard();
+        EndConnection();
         return false;
     }
     bytes = buffer_.get() + begin_;
     size = static_cast<std::size_t>(total);
     begin_ += size;
+    smallFrames_ = size <= kInitialBufferSize ? smallFrames_ + 1 : 0;
     return true;
 }

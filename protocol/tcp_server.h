@@ -50,6 +50,8 @@ public:
     void Resume();
 
     int GetPort() const { return port_; }
+    // Bytes the receive buffer holds room for now; asked only where no receiver thread runs.
+    std::size_t ReceiveBufferSize() const { return capacity_; }
 
 private:
     void ReportError(const std::string& line);
@@ -57,10 +59,14 @@ private:
     // read failed.
     bool Fill(int fd, std::size_t n);
     // Moves the unread bytes to the start of the buffer, and grows it when that leaves less room
-    // than one read takes.
-    void MakeRoom();
+    // than one read takes and than the rest of a frame of n bytes needs.
+    void MakeRoom(std::size_t n);
     // Forgets every unread byte (the rest of a connection that ended).
     void Discard() { begin_ = end_ = 0; }
+    // Forgets every unread byte and gives a grown buffer's memory back.
+    void EndConnection();
+    // Puts the unread bytes into a buffer of the first size, freeing the grown one.
+    void Shrink();
 
     std::mutex connectionMutex_;
     bool connected_ = false;
@@ -73,10 +79,14 @@ private:
 
     // The receive buffer, used by the receiver thread alone: bytes [begin_, end_) have been
     // received and not handed out yet. It takes whatever the socket holds, several frames and at
-    // least 64 KiB of room at a time, and grows only when a frame needs more room; it is never
-    // shrunk.
+    // least 64 KiB of room at a time (less only for the rest of a frame that fits), and grows
+    // only when a frame needs more room. A grown buffer goes back to the first size when the
+    // connection ends, or once a long enough run of frames has each fitted in that size: one huge
+    // frame does not keep its memory for the session.
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t capacity_ = 0;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    // Frames in a row, up to the last one handed out, that each fitted in the first size.
+    std::size_t smallFrames_ = 0;
 };
