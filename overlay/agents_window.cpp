@@ -1,6 +1,6 @@
 #include "overlay/agents_window.h"
 
-#include "base/app_config.h"
+#include "base/config_size.h"
 #include "base/drawing_services.h"
 #include "base/globals.h"
 #include "base/shorten_text.h"
@@ -13,7 +13,7 @@
 #include "protocol/world_services.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 
 namespace {
 
@@ -21,14 +21,22 @@ namespace {
 constexpr std::string_view kHumRed = "HumRed";
 // Rows show their agent's name cut to this many characters.
 constexpr int kNameLength = 25;
+// The icon row is cut at this width: far wider than any screen, and far enough below the range
+// of an int that the window's position and size can be added whatever the agent count.
+constexpr std::int64_t kMaxIconRowWidth = std::int64_t{1} << 24;
+
+// The left edge of icon k in the row (of the agent count: the row's width), in 64 bits: the
+// count times the icon's pitch leaves the range of an int at half a million agents.
+std::int64_t IconLeft(int k, int iconSize) {
+    return 2 + std::int64_t{k} * (iconSize + 2);
+}
 
 } // namespace
 
 AgentsWindow::AgentsWindow(std::string_view name, WindowOwner* owner, const FontEntry* font,
                            int textColour, int backgroundColour, int frameColour)
-    : OverlayWindow(name, WindowKind::Agents),
-      border_(std::atoi(g_config->Get("WINDOW_BORDER_SIZE"))),
-      iconSize_(std::atoi(g_config->Get("WINDOWAGENTS_ICON_SIZE"))), textColour_(textColour),
+    : OverlayWindow(name, WindowKind::Agents), border_(ReadConfigSize("WINDOW_BORDER_SIZE")),
+      iconSize_(ReadConfigSize("WINDOWAGENTS_ICON_SIZE")), textColour_(textColour),
       frameColour_(frameColour), font_(font) {
     AttachToObject(owner);
     iconRowHeight_ = iconSize_ + 4;
@@ -96,7 +104,8 @@ void AgentsWindow::ComputeSizes() {
 }
 
 void AgentsWindow::Recompute() {
-    iconRowWidth_ = GetAgentCount() * (iconSize_ + 2) + 2;
+    iconRowWidth_ =
+        static_cast<int>(std::min(IconLeft(GetAgentCount(), iconSize_), kMaxIconRowWidth));
     ComputeSizes();
 }
 
@@ -301,9 +310,11 @@ void AgentsWindow::DrawAs(bool expanded) {
 
     const int orange = g_drawing->FindRGB(255, 150, 50);
     const int green = GetPaletteColor(PaletteColor::Green);
-    for (int k = 0; k < GetAgentCount(); ++k) {
+    // Icons beyond a cut row are not drawn.
+    for (int k = 0; k < GetAgentCount() && IconLeft(k + 1, iconSize_) <= iconRowWidth_; ++k) {
         const Row& row = rows_[k];
-        g_drawing->DrawBox(x + 2 + k * (iconSize_ + 2), y + 2, iconSize_, iconSize_,
+        g_drawing->DrawBox(x + static_cast<int>(IconLeft(k, iconSize_)), y + 2, iconSize_,
+                           iconSize_,
                            row.actions > 0 ? orange : ColorFromCode(row.iconCode, green));
     }
     for (int i = 0; i < infoLines_.Count(); ++i) {

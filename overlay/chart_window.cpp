@@ -1,22 +1,21 @@
 #include "overlay/chart_window.h"
 
-#include "base/app_config.h"
+#include "base/config_size.h"
 #include "base/drawing_services.h"
 #include "base/globals.h"
 #include "overlay/window_owner.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 ChartWindow::ChartWindow(std::string_view name, WindowOwner* owner, const FontEntry* font,
                          int textColour, int backgroundColour, int frameColour,
                          const char* thicknessKey, const char* lengthKey)
     : OverlayWindow(name, WindowKind::Chart),
       title_(std::make_unique<TextLine>(name, textColour, font)), font_(font),
-      frameColour_(frameColour), border_(std::atoi(g_config->Get("WINDOW_BORDER_SIZE"))),
-      thickness_(std::atoi(g_config->Get(thicknessKey))),
-      fullLength_(std::atoi(g_config->Get(lengthKey))), darkGrey_(g_drawing->FindRGB(55, 55, 55)) {
+      frameColour_(frameColour), border_(ReadConfigSize("WINDOW_BORDER_SIZE")),
+      thickness_(ReadConfigSize(thicknessKey)), fullLength_(ReadConfigSize(lengthKey)),
+      darkGrey_(g_drawing->FindRGB(55, 55, 55)) {
     AttachToObject(owner);
     SetBackgroundColour(backgroundColour);
     title_->SetPosition(border_ + 1, border_ + 1);

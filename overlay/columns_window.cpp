@@ -1,12 +1,11 @@
 #include "overlay/columns_window.h"
 
-#include "base/app_config.h"
+#include "base/config_size.h"
 #include "base/drawing_services.h"
 #include "base/globals.h"
 #include "overlay/overlay_host.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 ColumnsWindow::ColumnsWindow(std::string_view name, int columns, const FontEntry* font,
                              int textColour, int backgroundColour, int frameColour)
@@ -17,7 +16,7 @@ ColumnsWindow::ColumnsWindow(std::string_view name, int columns, const FontEntry
 ColumnsWindow::ColumnsWindow(std::string_view name, WindowKind kind, int columns,
                              const FontEntry* font, int textColour, int backgroundColour,
                              int frameColour)
-    : OverlayWindow(name, kind), border_(std::atoi(g_config->Get("WINDOW_BORDER_SIZE"))),
+    : OverlayWindow(name, kind), border_(ReadConfigSize("WINDOW_BORDER_SIZE")),
       textColour_(textColour), frameColour_(frameColour), font_(font),
       columns_(static_cast<std::size_t>(std::max(columns, 1))) {
     SetBackgroundColour(backgroundColour);

@@ -51,9 +51,9 @@ public:
     virtual void ClearBatchWindows() = 0;
     // One of the application's window lists; it holds references, never the windows.
     virtual WindowRefList& WindowList(WindowListKind list) = 0;
-    // WINDOW_MIN_WIDTH and WINDOW_MIN_HEIGHT (atoi) as the windows of that kind use them, each
-    // pair read at its first call in the application's life and kept; the windows add twice
-    // their border.
+    // WINDOW_MIN_WIDTH and WINDOW_MIN_HEIGHT (sizes of 0 to 4096, ReadConfigSize) as the windows
+    // of that kind use them, each pair read at its first call in the application's life and
+    // kept; the windows add twice their border.
     virtual WindowSize MinimumSize(MinimumSizeKind kind) = 0;
     // Called by every window as it is deleted, so that nothing keeps pointing at it.
     virtual void ForgetWindow(const OverlayWindow* window) = 0;

@@ -1,14 +1,13 @@
 #include "overlay/text_block.h"
 
-#include "base/app_config.h"
+#include "base/config_size.h"
 #include "base/drawing_services.h"
 #include "base/globals.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 TextBlock::TextBlock(const FontEntry* font, int textColour, int frameColour)
-    : border_(std::atoi(g_config->Get("WINDOW_BORDER_SIZE"))), textColour_(textColour),
+    : border_(ReadConfigSize("WINDOW_BORDER_SIZE")), textColour_(textColour),
       frameColour_(frameColour), font_(font), cursorX_(border_), cursorY_(border_) {
 }
 

@@ -1,10 +1,8 @@
 #include "shell/app_base.h"
 
-#include "base/app_config.h"
-#include "base/globals.h"
+#include "base/config_size.h"
 #include "protocol/tcp_server.h"
 
-#include <cstdlib>
 #include <glm/geometric.hpp>
 #include <limits>
 
@@ -34,8 +32,7 @@ void AppBase::ClearBatchWindows() {
 WindowSize AppBase::MinimumSize(MinimumSizeKind kind) {
     std::optional<WindowSize>& size = minimumSizes_[static_cast<std::size_t>(kind)];
     if (!size)
-        size = WindowSize{std::atoi(g_config->Get("WINDOW_MIN_WIDTH")),
-                          std::atoi(g_config->Get("WINDOW_MIN_HEIGHT"))};
+        size = WindowSize{ReadConfigSize("WINDOW_MIN_WIDTH"), ReadConfigSize("WINDOW_MIN_HEIGHT")};
     return *size;
 }
 

@@ -4,10 +4,13 @@
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
 #include "overlay/horizontal_chart_window.h"
+#include "overlay/relation_info_window.h"
+#include "overlay/request_list_window.h"
 #include "overlay/text_line.h"
 #include "overlay/text_window.h"
 #include "overlay/window_ref.h"
 #include "protocol/action_marker.h"
+#include "protocol/chart_messages.h"
 #include "protocol/frame_writer.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/message.h"
@@ -19,6 +22,7 @@
 #include "tests/scene3d/app3d_fixture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -361,6 +365,95 @@ TEST_F(App3DOverlayTest, InMapModeAClickStillReachesTheWindowUnderTheMouse) {
     EXPECT_EQ(app_->GetHover().GetHoveredWindow(), window);
     Click(rowX, rowY, 1);
     EXPECT_TRUE(window->IsAgentSelected(0));
+}
+
+// Every window, chart and icon size of the configuration at the largest it may be.
+class App3DLargestSizesTest : public App3DOverlayTest {
+protected:
+    void SetUp() override {
+        App3DFixture::SetUp();
+        std::string keys = "FPS=1000\n";
+        for (const char* key :
+             {"WINDOW_BORDER_SIZE", "WINDOW_MIN_WIDTH", "WINDOW_MIN_HEIGHT",
+              "WINDOWAGENTS_ICON_SIZE", "WINDOWCHART1_BAR_WIDTH", "WINDOWCHART1_BAR_HEIGHT",
+              "WINDOWCHART2_BAR_WIDTH", "WINDOWCHART2_BAR_LENGTH"})
+            keys += std::string(key) + "=4096\n";
+        OpenRecording(keys);
+        LookFrom(engine::Vec3(200, 100, 400), engine::Vec3(200, 100, 500));
+    }
+    // The numbers of a "box X Y W H COLOUR" call.
+    static std::array<std::int64_t, 4> Box(const std::string& call) {
+        std::istringstream in(call.substr(4));
+        std::array<std::int64_t, 4> box{};
+        in >> box[0] >> box[1] >> box[2] >> box[3];
+        return box;
+    }
+};
+
+TEST_F(App3DLargestSizesTest, AFrameOfEveryWindowKindKeepsItsGeometryInRange) {
+    const FontEntry* font = app_->FindFont("FONT_WINDOW_REGULAR", true);
+    const int white = GetPaletteColor(PaletteColor::White);
+    const int black = GetPaletteColor(PaletteColor::Black);
+    // A car close enough for its expanded window, with more agents than icons of 4096 pixels
+    // fit in the range of an int, a relation window, a chart and a batch window.
+    LODMesh* car = CarAt("car", engine::Vec3(200, 100, 430));
+    AgentsWindow* agents = AgentsOf(*car);
+    agents->AddInfoText("Car", true);
+    constexpr int kAgents = 524'033;
+    for (int i = 1; i < kAgents; ++i)
+        agents->AddAgent("a", 2);
+    auto* relations = new RelationInfoWindow("", 2, font, white, black, white);
+    relations->SetHeader(0, "Route");
+    relations->AddEntry(0, "town", 1, "town", white);
+    agents->SetChild(relations);
+    ChartWindow* chart = car->AddChart("load", font, white, black, white);
+    chart->AddBar("fuel", white, 255);
+    const std::vector<SetChartItem> squares{{"a", white}, {"b", white}, {"c", white}};
+    chart->AddSquares("cargo", squares);
+    car->CreateBatchWindow(font, white, black, white)->AddText("batch", true);
+    // A town with its request list.
+    LODMesh* town = MakeTown("town", 190, 470);
+    town->GetCurrentModel()->SetPosition(engine::Vec3(190, 100, 470));
+    auto* requests = new RequestListWindow("", font, white, black, white);
+    requests->AddLine("request");
+    AgentsOf(*town)->SetChild(requests);
+
+    const std::vector<std::string> calls = DrawFrame();
+    ASSERT_TRUE(agents->IsVisible());
+    ASSERT_TRUE(agents->IsExpanded());
+    // Every icon drawn lies inside the window's background, which the frame draws first.
+    const std::string background = "box " + std::to_string(agents->GetX()) + " " +
+                                   std::to_string(agents->GetY()) + " " +
+                                   std::to_string(agents->CurrentWidth()) + " ";
+    const auto first = std::find_if(calls.begin(), calls.end(),
+                                    [&](const auto& c) { return c.starts_with(background); });
+    ASSERT_NE(first, calls.end());
+    const auto window = Box(*first);
+    // Icons out of their place are counted, the first one kept to be shown.
+    int icons = 0, misplaced = 0;
+    std::string firstMisplaced;
+    std::int64_t lastLeft = window[0];
+    for (auto c = first + 1; c != calls.end(); ++c) {
+        const auto box = Box(*c);
+        if (!c->starts_with("box ") || box[2] != 4096 || box[3] != 4096 || box[1] != window[1] + 2)
+            continue;
+        ++icons;
+        if (box[0] <= lastLeft || box[0] + box[2] > window[0] + window[2]) {
+            if (misplaced++ == 0)
+                firstMisplaced = *c;
+        }
+        lastLeft = box[0];
+    }
+    EXPECT_EQ(misplaced, 0) << "first: " << firstMisplaced << " in " << *first;
+    EXPECT_GT(icons, 4000);
+    EXPECT_LT(icons, kAgents);
+    // Windows of text are at least the minimum and twice the border.
+    EXPECT_GE(car->GetBatchWindow()->CurrentWidth(), 3 * 4096);
+    EXPECT_GE(requests->CurrentHeight(), 3 * 4096);
+    EXPECT_GE(relations->GetColumnWidth(0), 3 * 4096);
+    // The chart's full bar: 4096 long and 4096 high.
+    EXPECT_EQ(static_cast<const HorizontalChartWindow*>(chart)->GetRow(0)->GetThickness(), 4096);
+    EXPECT_EQ(static_cast<const HorizontalChartWindow*>(chart)->GetRow(0)->GetLength(), 4096);
 }
 
 } // namespace

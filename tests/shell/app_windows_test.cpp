@@ -1,8 +1,11 @@
 // The application as the windows' host: its four window lists, the minimum sizes it reads once,
-// its clearing of the batch windows, free places through its camera, and its tear-down with
-// windows of every kind still open.
+// the range of the window sizes it and its windows read, its clearing of the batch windows, free
+// places through its camera, and its tear-down with windows of every kind still open.
+#include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
+#include "overlay/horizontal_chart_window.h"
 #include "overlay/request_list_window.h"
+#include "overlay/vertical_chart_window.h"
 #include "protocol/palette.h"
 #include "tests/shell/scene_fixture.h"
 #include "tests/shell/windowed_objects.h"
@@ -10,6 +13,7 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -140,6 +144,59 @@ TEST_F(AppWindowsTest, TearingDownFreesTheBatchWindowsThatNoObjectOwned) {
     // The sanitizer build finds the free windows if they were left.
     AppBase::Delete(g_app);
     g_app = nullptr;
+}
+
+// Each size key, read where and when the windows read it, and the value the reader took.
+struct SizeKey {
+    const char* key;
+    std::function<int(const FontEntry*)> read;
+};
+
+const SizeKey kSizeKeys[] = {
+    // The other keys as WindowKeys gives them: border 2, no minimum size.
+    {"WINDOW_BORDER_SIZE",
+     [](const FontEntry* font) { return TextWindow("", font, 1, 2, 3).CurrentWidth() / 2; }},
+    {"WINDOW_MIN_WIDTH",
+     [](const FontEntry* font) { return TextWindow("", font, 1, 2, 3).CurrentWidth() - 4; }},
+    {"WINDOW_MIN_HEIGHT",
+     [](const FontEntry* font) { return TextWindow("", font, 1, 2, 3).CurrentHeight() - 4; }},
+    {"WINDOWAGENTS_ICON_SIZE",
+     [](const FontEntry* font) {
+         return AgentsWindow("", nullptr, font, 1, 2, 3).GetIconRowHeight() - 4;
+     }},
+    {"WINDOWCHART1_BAR_WIDTH",
+     [](const FontEntry* font) {
+         return VerticalChartWindow("", nullptr, font, 1, 2, 3).GetThickness();
+     }},
+    {"WINDOWCHART1_BAR_HEIGHT",
+     [](const FontEntry* font) {
+         return VerticalChartWindow("", nullptr, font, 1, 2, 3).GetFullLength();
+     }},
+    {"WINDOWCHART2_BAR_WIDTH",
+     [](const FontEntry* font) {
+         return HorizontalChartWindow("", nullptr, font, 1, 2, 3).GetThickness();
+     }},
+    {"WINDOWCHART2_BAR_LENGTH",
+     [](const FontEntry* font) {
+         return HorizontalChartWindow("", nullptr, font, 1, 2, 3).GetFullLength();
+     }},
+};
+
+TEST_F(AppWindowsTest, WindowSizesOutsideZeroTo4096EndTheProgramWithTheKeysLine) {
+    for (const SizeKey& size : kSizeKeys) {
+        for (const int value : {-1, 0, 4096, 4097}) {
+            SCOPED_TRACE(std::string(size.key) + "=" + std::to_string(value));
+            OpenApp(size.key + ("=" + std::to_string(value)) + "\n" + WindowKeys());
+            if (value < 0 || value > 4096) {
+                EXPECT_EXIT_ZERO_PRINTING(size.read(font_), "Error: Config parameter \"" +
+                                                                std::string(size.key) +
+                                                                "\" out of range!");
+            } else {
+                EXPECT_EQ(size.read(font_), value);
+            }
+            ExitCleanup();
+        }
+    }
 }
 
 class AppWithoutMapTest : public AppFixture {};
