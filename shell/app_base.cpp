@@ -37,6 +37,9 @@ AppBase::AppBase(engine::Environment* registry)
 void AppBase::Delete(AppBase* app) {
     if (app == nullptr)
         return;
+    // The network threads reach the application through its virtual world services while they
+    // dispatch: they stop before any of its parts go, those of the concrete class first.
+    app->StopNetwork();
     if (!app->startingUp_) {
         delete app;
         return;
@@ -46,18 +49,10 @@ void AppBase::Delete(AppBase* app) {
 }
 
 AppBase::~AppBase() {
-    // The displayed objects go first, while everything they take their models out of exists,
-    // and under the table's lock, since the network threads still dispatch; then the batch
-    // windows that no object owned. A fatal line inside message processing ends the program with
-    // the lock held by this thread, and nothing unwinds to let it go: it is let go here, so that
-    // a network thread waiting for it can end.
+    // Delete has stopped the network threads. The displayed objects go first, while everything
+    // they take their models out of exists; then the batch windows that no object owned.
     ReleaseObjects();
     ClearBatchWindows();
-    if (objectTable_.GetMutex().IsHeldByThisThread())
-        objectTable_.GetMutex().unlock();
-    // Both network threads stop before anything they use is destroyed.
-    if (network_)
-        network_->Stop();
     followCamera_.reset();
     ClosePopupMenu();
     // Stops recording and replaying; then the members go in the reverse order of their
@@ -65,6 +60,16 @@ AppBase::~AppBase() {
     recorder_.reset();
     if (g_app == this)
         g_app = nullptr;
+}
+
+void AppBase::StopNetwork() {
+    // A fatal line inside message processing ends the program with the lock held by this thread,
+    // and nothing unwinds to let it go: it is let go here, so that a network thread waiting for
+    // it can end.
+    if (objectTable_.GetMutex().IsHeldByThisThread())
+        objectTable_.GetMutex().unlock();
+    if (network_)
+        network_->Stop();
 }
 
 void AppBase::ReleaseObjects() {

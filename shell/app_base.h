@@ -63,9 +63,10 @@ public:
     explicit AppBase(engine::Environment* registry);
     ~AppBase() override;
 
-    // Deletes the application, also a half-built one whose start-up ended the program from inside
-    // this class's constructor: that object is still an abstract AppBase, which has no deleting
-    // destructor to call, so it is destroyed as an AppBase and its memory freed directly.
+    // Stops both network threads, then deletes the application, also a half-built one whose
+    // start-up ended the program from inside this class's constructor: that object is still an
+    // abstract AppBase, which has no deleting destructor to call, so it is destroyed as an AppBase
+    // and its memory freed directly.
     static void Delete(AppBase* app);
     // The memory of an application deleted through AppBase is that of the concrete class:
     // deallocate without a size (and allocate as the pair that goes with it).
@@ -256,6 +257,8 @@ protected:
     void SetView(std::unique_ptr<engine::View> view) { view_ = std::move(view); }
 
 private:
+    // Lets go of the table's lock when this thread holds it, then stops both network threads.
+    void StopNetwork();
     bool InitEngine();
     // The camera step of the frame: the driver of the camera mode.
     void MoveCamera();

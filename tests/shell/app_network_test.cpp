@@ -6,6 +6,7 @@
 #include "protocol/discovery.h"
 #include "protocol/tcp_server.h"
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -53,6 +54,38 @@ TEST_F(AppNetwork, PeerFoundByDiscoveryFeedsTheSink) {
         g_app = nullptr;
     });
     ASSERT_EQ(deleted.wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(ClosedByPeer(peer));
+}
+
+// A program's own parts, which a network thread reaches through the world services while it
+// dispatches; the hook runs when the program's destructor begins.
+class AppWithOwnParts : public TestApp {
+public:
+    using TestApp::TestApp;
+    ~AppWithOwnParts() override { whileDestroyed(); }
+    std::function<void()> whileDestroyed;
+};
+
+TEST_F(AppNetwork, BothThreadsHaveStoppedWhenTheProgramsOwnDestructorBegins) {
+    Start("FPS=1000\nAPPLICATION_TITLE=Test\nSCENARIO_NAME=island\n");
+    auto* app = new AppWithOwnParts(g_environment);
+    ConsoleCapture console;
+    app->StartNetwork(app->GetObjectTable(), udpPort, tcpPort);
+    ASSERT_TRUE(WaitUntil([&] { return console.Count("UDP ready.\n") == 1; }));
+    SocketHandle peer = Connect(tcpPort);
+    ASSERT_TRUE(WaitUntil([&] { return app->GetTcpServer()->IsConnected(); }));
+
+    // A thread that has stopped has closed its socket, so that its port can be taken again.
+    bool tcpPortFree = false;
+    bool udpPortFree = false;
+    app->whileDestroyed = [&] {
+        tcpPortFree = OccupyTcp(tcpPort).IsOpen();
+        udpPortFree = OccupyUdp(udpPort).IsOpen();
+    };
+    AppBase::Delete(app);
+    g_app = nullptr;
+    EXPECT_TRUE(tcpPortFree);
+    EXPECT_TRUE(udpPortFree);
     EXPECT_TRUE(ClosedByPeer(peer));
 }
 
