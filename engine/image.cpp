@@ -1,10 +1,5 @@
 #include "engine/image.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_TGA
 #include <stb/stb_image.h>
 
 #include <cstring>
