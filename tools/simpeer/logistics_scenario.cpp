@@ -323,6 +323,9 @@ void LogisticsScenario::Tick() {
 bool LogisticsScenario::Move(Vehicle& vehicle, std::vector<Record>& positions,
                              std::vector<Record>& specials) {
     if (vehicle.robbedTicks > 0 && --vehicle.robbedTicks == 0) {
+        if (vehicle.cargo == 0) {
+            Emit(BatchInfoAtObjectRecord(vehicle.id, ""));
+        }
         SetFrameColour(vehicle, vehicle.cargo > 0 ? GREEN : YELLOW);
     }
     if (vehicle.warnCooldown > 0) {
@@ -545,12 +548,12 @@ void LogisticsScenario::Rob(Vehicle& bandit, Vehicle& car) {
     Act(car.agent, car.id, GOODS_STOLEN);
     Emit(SpecialRecord(car.id, 3, {0}));
     Emit(RemoveChartRecord(car.id, "Cargo"));
-    Emit(BatchInfoAtObjectRecord(car.id, ""));
-    Emit(BatchInfoAtPointRecord(WireCoordinate(car.x), WireCoordinate(car.z),
-                                "<cFF4040><b>Goods stolen<r><n>" + car.name + " lost " +
-                                    std::to_string(stolen) + " crates of " + kGoods[car.goods] +
-                                    "<n>near " + TownName(NearestTown(car.x, car.z)) + " (" +
-                                    bandit.name + ")"));
+    // The theft takes the place of the load in the car's own batch window, which goes when the
+    // car has got over it or takes its next load.
+    Emit(BatchInfoAtObjectRecord(
+        car.id, "<cFF4040><b>Goods stolen<r><n>" + car.name + " lost " + std::to_string(stolen) +
+                    " crates of " + kGoods[car.goods] + "<n>near " +
+                    TownName(NearestTown(car.x, car.z)) + " (" + bandit.name + ")"));
     SetFrameColour(car, RED);
     std::erase(requests_, car.request);
     car.request.clear();

@@ -46,6 +46,7 @@ public:
         Number("--pace", 0, 3600000, [this](auto v) { o_.send.paceMs = static_cast<int>(v); });
         Real("--speed", [this](double v) { o_.send.speed = v; });
         Real("--wait", [this](double v) { o_.send.waitSeconds = v; });
+        Real("--windows", [this](double v) { o_.send.windowsEverySeconds = v; });
         Text("--record", [this](const std::string& v) { o_.recordPath = v; });
         Text("--expect", [this](const std::string& v) { o_.expectPath = v; });
         Number("--seed", 0, ~0ul, [this](auto v) { o_.logistics.seed = v; });
@@ -235,6 +236,10 @@ Sending:
   --wait SECONDS      after the scenario, keep the connection this long, printing what the
                       viewer sends (default 0); then simpeer closes its sending side and waits
                       up to 2 s for the viewer to close
+  --windows SECONDS   every SECONDS of scenario time, print how many windows the viewer holds
+                      open for what was sent: "Open windows at 60 s: 412 (1 free batch windows)"
+                      (agents, chart and batch windows; those a request selection clears are
+                      taken as cleared)
 
 Output:
   --record FILE       write the scenario to a recording file instead of sending it

@@ -64,6 +64,10 @@ SendReport ScenarioSender::Run(Scenario& scenario) {
             open = Flush();
         }
         open = open && ServeUntil(due);
+        if (open && settings_.windowsEverySeconds > 0 && next->timeUs >= nextWindowReportUs_) {
+            open = Flush();
+            ReportWindows(next->timeUs);
+        }
         gathered_.push_back(std::move(next->frame));
         if (open && gathered_.size() >= settings_.framesPerSend) {
             open = Flush();
@@ -116,6 +120,9 @@ bool ScenarioSender::Send(const std::vector<Frame>& frames) {
     streamOffset_ += bytes.size();
     report_.bytes += bytes.size();
     report_.frames += frames.size();
+    for (const Frame& frame : frames) {
+        windows_.Sent(frame);
+    }
     if (expect_ != nullptr) {
         for (const Frame& frame : frames) {
             for (const std::string& line : frame.logLines) {
@@ -158,6 +165,9 @@ bool ScenarioSender::ReadIncoming(int timeoutMs) {
             console_.out << "Viewer sent bytes " << ToHex(frame.bytes) << std::endl;
         }
         const std::optional<Selection> selection = ReadSelection(frame.bytes);
+        if (selection) {
+            windows_.Heard(*selection);
+        }
         if (scenario_ != nullptr && selection) {
             for (Frame& answer : scenario_->Answer(*selection)) {
                 answers_.push_back(std::move(answer));
@@ -165,6 +175,15 @@ bool ScenarioSender::ReadIncoming(int timeoutMs) {
         }
     }
     return open;
+}
+
+void ScenarioSender::ReportWindows(std::uint64_t timeUs) {
+    const auto everyUs = static_cast<std::uint64_t>(settings_.windowsEverySeconds * 1e6);
+    console_.out << "Open windows at " << nextWindowReportUs_ / 1000000 << " s: " << windows_.Open()
+                 << " (" << windows_.FreeBatches() << " free batch windows)" << std::endl;
+    while (nextWindowReportUs_ <= timeUs) {
+        nextWindowReportUs_ += std::max<std::uint64_t>(everyUs, 1);
+    }
 }
 
 void ScenarioSender::Finish() {

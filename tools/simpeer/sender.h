@@ -4,6 +4,7 @@
 #include "tools/simpeer/scenario.h"
 #include "tools/simpeer/selection_reader.h"
 #include "tools/simpeer/socket.h"
+#include "tools/simpeer/window_tally.h"
 
 #include <chrono>
 #include <cstdint>
@@ -21,6 +22,7 @@ struct SendSettings {
     double waitSeconds = 0;             // after the scenario, keep reading this long
     bool showBytes = false;             // print each frame of the viewer in hex as well
     int closeWaitMs = 2000;             // then wait at most this long for the viewer to close
+    double windowsEverySeconds = 0;     // print the viewer's open windows this often; 0: never
 };
 
 // The sizes of the sends that carry size bytes from stream offset start on: cut every chunk
@@ -40,8 +42,10 @@ struct SendReport {
 // Plays a scenario over a connection: paces frames by their scenario time, gathers and splits
 // them into sends as set, prints every message the viewer sends back, passes each selection to
 // the scenario and sends its answers, and writes the expected log lines of each frame once it
-// has been sent whole. One thread does it all: an answer goes out at the first frame boundary
-// after its selection has been read, so the expected lines follow the order on the wire.
+// has been sent whole. It can print how many windows the viewer holds open for what it was sent,
+// every so many seconds of scenario time. One thread does it all: an answer goes out at the first
+// frame boundary after its selection has been read, so the expected lines follow the order on the
+// wire.
 class ScenarioSender {
 public:
     ScenarioSender(PeerLink& link, SendSettings settings, Console console,
@@ -63,6 +67,8 @@ private:
     // Reads, prints and collects the answers of what the viewer sent; false once it has closed.
     bool ReadIncoming(int timeoutMs);
     void Finish();
+    // Prints the open windows once the scenario time reaches the next report.
+    void ReportWindows(std::uint64_t timeUs);
 
     PeerLink& link_;
     SendSettings settings_;
@@ -74,6 +80,8 @@ private:
     std::vector<Frame> answers_;
     bool sending_ = false;
     std::uint64_t streamOffset_ = 0;
+    WindowTally windows_;
+    std::uint64_t nextWindowReportUs_ = 0;
     SendReport report_;
 };
 

@@ -1,0 +1,170 @@
+#include "tools/simpeer/records.h"
+#include "tools/simpeer/scenario.h"
+#include "tools/simpeer/window_tally.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+#include <vector>
+
+using namespace simpeer;
+
+namespace {
+
+using Step = std::variant<Frame, Selection>;
+
+struct TallyCase {
+    const char* what;
+    std::vector<Step> steps;
+    std::size_t open;
+    std::size_t free;
+};
+
+Selection Selected(MessageType type, std::string name = "") {
+    return Selection{type, std::move(name), 0};
+}
+
+TEST(SimpeerWindows, TheTallyFollowsWhatOpensAndWhatRemovesEachKindOfWindow) {
+    const std::vector<ChartBar> bars{ChartBar::Bar("grain", 1, 9),
+                                     ChartBar::Squares("cars", {{"Car01", 2}, {"Car02", 3}})};
+    const std::vector<TallyCase> cases{
+        {"an info text opens the agents window, a second one refills it",
+         {FrameOf(SetInfoRecord(5, "a")), FrameOf(SetInfoRecord(5, "b"))},
+         1,
+         0},
+        {"an empty info text removes it",
+         {FrameOf(SetInfoRecord(5, "a")), FrameOf(SetInfoRecord(5, ""))},
+         0,
+         0},
+        {"charts count by object and name, read past their bars",
+         {FrameOf(std::vector<Record>{SetChartRecord(5, "Stock", bars),
+                                      SetChartRecord(5, "Cargo", bars),
+                                      SetChartRecord(6, "Stock", bars)}),
+          FrameOf(SetChartRecord(5, "Stock", bars)), FrameOf(RemoveChartRecord(6, "Stock"))},
+         2,
+         0},
+        {"an owned batch window is replaced in place and removed by an empty text",
+         {FrameOf(BatchInfoAtObjectRecord(5, "load")), FrameOf(BatchInfoAtObjectRecord(5, "theft")),
+          FrameOf(BatchInfoAtObjectRecord(6, "load")), FrameOf(BatchInfoAtObjectRecord(6, ""))},
+         1,
+         0},
+        {"every text at a map point opens one more free window; an empty one none",
+         {FrameOf(std::vector<Record>{BatchInfoAtPointRecord(1, 2, "x"),
+                                      BatchInfoAtPointRecord(1, 2, "x"),
+                                      BatchInfoAtPointRecord(3, 4, "")})},
+         2,
+         2},
+        {"a KILL takes all of its object's windows",
+         {FrameOf(SetInfoRecord(5, "a")), FrameOf(SetChartRecord(5, "Stock", bars)),
+          FrameOf(BatchInfoAtObjectRecord(5, "load")), FrameOf(SetInfoRecord(6, "b")),
+          FrameOf(KillRecord(5))},
+         1,
+         0},
+        {"a RESET takes the objects' windows and leaves the free ones",
+         {FrameOf(SetInfoRecord(5, "a")), FrameOf(BatchInfoAtPointRecord(1, 2, "x")), ResetFrame()},
+         1,
+         1},
+        {"a request selection or deselection clears every batch window, owned or free",
+         {FrameOf(SetInfoRecord(5, "a")), FrameOf(BatchInfoAtObjectRecord(5, "load")),
+          FrameOf(BatchInfoAtPointRecord(1, 2, "x")), Selected(REQUEST_DESELECT, "r"),
+          FrameOf(BatchInfoAtObjectRecord(6, "load")), FrameOf(BatchInfoAtPointRecord(1, 2, "y")),
+          Selected(REQUEST_SELECT, "r")},
+         1,
+         0},
+        {"other selections leave them",
+         {FrameOf(BatchInfoAtPointRecord(1, 2, "x")), Selected(HUMRED_DESELECT),
+          Selected(AGENT_DESELECT, "Driver01")},
+         1,
+         1},
+        {"a text that runs to the frame's end opens nothing",
+         {FrameOf(
+             std::vector<Record>{SetInfoRecord(5, "a"), Truncated(SetInfoRecord(6, "bc"), 4)})},
+         1,
+         0},
+        {"a batch record of another type opens nothing",
+         {FrameOf(BatchInfoOtherRecord(3, "x"))},
+         0,
+         0},
+    };
+    for (const TallyCase& c : cases) {
+        WindowTally tally;
+        for (const Step& step : c.steps) {
+            if (const Frame* frame = std::get_if<Frame>(&step)) {
+                tally.Sent(*frame);
+            } else {
+                tally.Heard(std::get<Selection>(step));
+            }
+        }
+        EXPECT_EQ(tally.Open(), c.open) << c.what;
+        EXPECT_EQ(tally.FreeBatches(), c.free) << c.what;
+    }
+}
+
+bool OpensAFreeBatchWindow(const Frame& frame) {
+    return std::any_of(frame.logLines.begin(), frame.logLines.end(), [](const std::string& line) {
+        return line.starts_with("SET_BATCH_INFO(TYPE=2") && !line.ends_with("STRING=\"\");\n");
+    });
+}
+
+// The largest world for twenty minutes of scenario time, watched by a viewer whose user looks at
+// the request list and one of its requests every minute for the first ten, then leaves it alone:
+// free batch windows come only as the answer to that, and what is open stays what the world's
+// objects hold, however long it runs.
+TEST(SimpeerWindows, TheLargestWorldKeepsItsWindowsToItsSizeNotItsAge) {
+    constexpr unsigned kObjects = 25 + 400 + 100;
+    constexpr std::uint64_t kMinuteUs = 60'000'000;
+    LogisticsSettings settings;
+    settings.cars = 400;
+    settings.bandits = 100;
+    settings.durationSeconds = 20 * 60;
+    auto scenario = MakeLogisticsScenario(settings);
+    WindowTally tally;
+    std::vector<std::size_t> perMinute;
+    std::size_t unasked = 0;
+    std::size_t answered = 0;
+    std::uint64_t nextMinute = kMinuteUs;
+    while (auto next = scenario->Next()) {
+        unasked += OpensAFreeBatchWindow(next->frame) ? 1 : 0;
+        tally.Sent(next->frame);
+        if (next->timeUs >= nextMinute) {
+            perMinute.push_back(tally.Open());
+            nextMinute += kMinuteUs;
+            if (perMinute.size() > 10) {
+                continue;
+            }
+            for (const Frame& list : scenario->Answer(Selected(HUMRED_SELECT))) {
+                tally.Sent(list);
+                // The first name of the list: its count, then the name up to its zero byte.
+                if (list.bytes.size() > 9 && list.bytes[7] > 0) {
+                    const std::string request(reinterpret_cast<const char*>(&list.bytes[8]));
+                    tally.Heard(Selected(REQUEST_SELECT, request));
+                    for (const Frame& answer :
+                         scenario->Answer(Selected(REQUEST_SELECT, request))) {
+                        answered += OpensAFreeBatchWindow(answer) ? 1 : 0;
+                        tally.Sent(answer);
+                    }
+                }
+            }
+        }
+    }
+    perMinute.push_back(tally.Open());
+    std::string counts = "open windows each minute:";
+    for (std::size_t count : perMinute) {
+        counts += " " + std::to_string(count);
+    }
+    ASSERT_EQ(perMinute.size(), 20u) << counts;
+    EXPECT_EQ(unasked, 0u);
+    EXPECT_GT(answered, 0u);
+    // An agents window, a chart and a batch window for each object at the very most.
+    const std::size_t mostEver = *std::max_element(perMinute.begin(), perMinute.end());
+    EXPECT_LE(mostEver, 3u * kObjects) << counts;
+    // The last ten minutes hold at most a tenth more than the first ten did.
+    const std::size_t mostEarly = *std::max_element(perMinute.begin(), perMinute.begin() + 10);
+    const std::size_t mostLate = *std::max_element(perMinute.end() - 10, perMinute.end());
+    EXPECT_LE(mostLate, mostEarly + mostEarly / 10) << counts;
+    EXPECT_LE(tally.FreeBatches(), 1u);
+}
+
+} // namespace
