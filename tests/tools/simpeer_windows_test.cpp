@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -165,6 +168,84 @@ TEST(SimpeerWindows, TheLargestWorldKeepsItsWindowsToItsSizeNotItsAge) {
     const std::size_t mostLate = *std::max_element(perMinute.end() - 10, perMinute.end());
     EXPECT_LE(mostLate, mostEarly + mostEarly / 10) << counts;
     EXPECT_LE(tally.FreeBatches(), 1u);
+}
+
+// What the default world's first minute shows, read from the viewer's log lines: the windows
+// open at each moment by kind, and every kind of window and line that turned up.
+struct FirstPicture {
+    std::map<std::uint16_t, std::set<std::string>> open; // object -> "info", "batch", charts
+    std::set<std::string> kinds;
+    std::size_t mostAtOnce = 0;
+
+    void Read(const std::string& line) {
+        static const std::regex info(R"re(^SETINFO\(ID=(\d+), STRING="(.*)"\);)re");
+        static const std::regex chart(R"re(^SETCHART\(ID=(\d+), CHART_NAME="([^"]*)")re");
+        static const std::regex removeChart(R"re(^REMOVECHART\(ID=(\d+), CHART_NAME="([^"]*)")re");
+        static const std::regex batch(
+            R"re(^SET_BATCH_INFO\(TYPE=1, ID=(\d+), X=0, Y=0, STRING="(.*)"\);)re");
+        static const std::regex kill(R"re(^KILL\(ID=(\d+)\))re");
+        static const std::regex connection(R"re(^CONNECTION\(TYPE=(\d+),)re");
+        std::smatch m;
+        auto id = [&] { return static_cast<std::uint16_t>(std::stoi(m[1])); };
+        if (std::regex_search(line, m, info)) {
+            // Towns are objects 0 to 24.
+            const std::string kind = id() < 25 ? "town info" : "vehicle info";
+            Set(id(), kind, m[2] != "");
+        } else if (std::regex_search(line, m, chart)) {
+            Set(id(), m[2], true);
+        } else if (std::regex_search(line, m, removeChart)) {
+            Set(id(), m[2], false);
+        } else if (std::regex_search(line, m, batch)) {
+            Set(id(), "batch", m[2] != "");
+        } else if (std::regex_search(line, m, kill)) {
+            open.erase(id());
+        } else if (std::regex_search(line, m, connection)) {
+            kinds.insert("line " + std::string(m[1]));
+        } else {
+            kinds.insert(line.substr(0, line.find('(')));
+        }
+    }
+
+    void Set(std::uint16_t id, const std::string& kind, bool shown) {
+        if (shown) {
+            open[id].insert(kind);
+            kinds.insert(kind);
+        } else {
+            open[id].erase(kind);
+        }
+    }
+
+    // The windows that stand in the picture over towns and loads: all but the vehicles' own
+    // small info windows.
+    void Count() {
+        std::size_t now = 0;
+        for (const auto& [id, kinds] : open) {
+            now += kinds.size() - kinds.count("vehicle info");
+        }
+        mostAtOnce = std::max(mostAtOnce, now);
+    }
+};
+
+// The demo plays the default world: over its first minute a reader sees every kind of window
+// and line the world has, and no more windows over towns and loads at once than one for each car
+// (its cargo while it loads, its batch while it travels) and those of a few towns.
+TEST(SimpeerWindows, TheDefaultWorldsFirstMinuteShowsEveryKindAFewWindowsAtATime) {
+    LogisticsSettings settings;
+    settings.durationSeconds = 60;
+    auto scenario = MakeLogisticsScenario(settings);
+    FirstPicture picture;
+    while (auto next = scenario->Next()) {
+        for (const std::string& line : next->frame.logLines) {
+            picture.Read(line);
+        }
+        picture.Count();
+    }
+    for (const char* kind :
+         {"town info", "vehicle info", "Stock", "Cargo", "batch", "line 1", "line 2", "line 3",
+          "line 6", "line 7", "line 8", "VISIBILITY", "SETRADIUS", "ACTION", "SPECIAL"}) {
+        EXPECT_TRUE(picture.kinds.count(kind)) << kind;
+    }
+    EXPECT_LE(picture.mostAtOnce, settings.cars + 6);
 }
 
 } // namespace

@@ -24,6 +24,8 @@ constexpr unsigned kMaxCars = 400;
 constexpr unsigned kMaxBandits = 100;
 constexpr double kSightRange = 150;
 constexpr std::size_t kMaxOpenRequests = 8;
+// A town tells of itself for this long after a car has unloaded there.
+constexpr std::uint64_t kBusyTicks = 50;
 
 // Action codes that have icons in the viewers.
 enum Action : std::uint8_t {
@@ -231,7 +233,8 @@ void LogisticsScenario::CreateVehicle(Vehicle& vehicle) {
         SetFrameColour(vehicle, RED);
     } else {
         PlaceInTown(vehicle, town);
-        vehicle.waitTicks = random_.Between(20, 80);
+        // The first loads are taken one after another over the first quarter of a minute.
+        vehicle.waitTicks = random_.Between(20, 250);
         SetFrameColour(vehicle, YELLOW);
     }
 }
@@ -288,11 +291,8 @@ void LogisticsScenario::Tick() {
             for (int& stock : towns_[t].stock) {
                 stock = std::clamp(stock + random_.Between(-2, 4), 0, 255);
             }
-            Emit(SetInfoRecord(TownId(t), TownInfo(t)));
         }
-        for (Record& chart : Charts()) {
-            Emit(std::move(chart));
-        }
+        RefreshTowns();
     }
     if (tick_ % 20 == 10) {
         SendVisibility();
@@ -413,16 +413,12 @@ void LogisticsScenario::PrepareLoad(Vehicle& car) {
     stock = std::max(0, stock - car.cargo);
     car.request = "REQ-" + Padded(nextRequest_++, 4) + " " + kGoods[car.goods] + " " +
                   TownName(from) + ">" + TownName(to);
-    requests_.push_back(car.request);
-    if (requests_.size() > kMaxOpenRequests) {
-        requests_.pop_front();
-    }
     Act(car.agent, car.id, LOAD);
     Emit(SpecialRecord(car.id, 3, {static_cast<std::uint8_t>(car.cargo)}));
+    // The cargo shows while it is loaded, the batch while it travels.
     Emit(SetChartRecord(car.id, "Cargo",
                         {ChartBar::Bar(kGoods[car.goods], kGoodsColour[car.goods],
                                        static_cast<std::uint8_t>(car.cargo * 14))}));
-    Emit(BatchInfoAtObjectRecord(car.id, BatchText(car)));
     SetFrameColour(car, GREEN);
 }
 
@@ -431,6 +427,15 @@ void LogisticsScenario::Depart(Vehicle& car) {
     car.parkedIn = -1;
     car.route = roads_.Route(from, car.destination);
     Act(car.agent, car.id, TRANS_START);
+    if (car.cargo > 0) {
+        Emit(RemoveChartRecord(car.id, "Cargo"));
+        Emit(BatchInfoAtObjectRecord(car.id, BatchText(car)));
+        // A request is open while its load is on the road.
+        requests_.push_back(car.request);
+        if (requests_.size() > kMaxOpenRequests) {
+            requests_.pop_front();
+        }
+    }
     if (!towns_[from].standins.empty() && car.passenger.empty() && random_.Chance(0.5)) {
         car.passenger = towns_[from].standins.front();
         towns_[from].standins.erase(towns_[from].standins.begin());
@@ -448,6 +453,9 @@ void LogisticsScenario::Arrive(Vehicle& car, int town) {
         car.id, 4, {static_cast<std::uint8_t>(town & 0xFF), static_cast<std::uint8_t>(town >> 8)}));
     std::erase(requests_, car.request);
     car.request.clear();
+    if (car.cargo > 0) {
+        Emit(BatchInfoAtObjectRecord(car.id, ""));
+    }
     const std::uint16_t carId = car.id;
     const std::size_t index = static_cast<std::size_t>(&car - vehicles_.data());
     if (car.cargo > 0) {
@@ -461,9 +469,8 @@ void LogisticsScenario::Arrive(Vehicle& car, int town) {
                 std::min(255, towns_[town].stock[arrived.goods] + arrived.cargo);
             arrived.cargo = 0;
             Emit(SpecialRecord(carId, 3, {0}));
-            Emit(RemoveChartRecord(carId, "Cargo"));
-            Emit(BatchInfoAtObjectRecord(carId, ""));
             SetFrameColour(arrived, YELLOW);
+            MarkDelivery(town);
             if (random_.Chance(0.05)) {
                 After(3, [this, town] { Act(towns_[town].trader, TownId(town), GOODS_FRAUDED); });
             }
@@ -547,7 +554,6 @@ void LogisticsScenario::Rob(Vehicle& bandit, Vehicle& car) {
     Emit(ConnectionRecord(RED, bandit.id, car.id));
     Act(car.agent, car.id, GOODS_STOLEN);
     Emit(SpecialRecord(car.id, 3, {0}));
-    Emit(RemoveChartRecord(car.id, "Cargo"));
     // The theft takes the place of the load in the car's own batch window, which goes when the
     // car has got over it or takes its next load.
     Emit(BatchInfoAtObjectRecord(
@@ -695,24 +701,56 @@ std::string LogisticsScenario::VehicleInfo(const Vehicle& vehicle) const {
     return text;
 }
 
-std::vector<Record> LogisticsScenario::Charts() {
-    std::vector<Record> charts;
-    for (int t = 0; t < static_cast<int>(towns_.size()); ++t) {
-        std::vector<ChartBar> bars;
-        for (std::size_t g = 0; g < kGoods.size(); ++g) {
-            bars.push_back(ChartBar::Bar(kGoods[g], kGoodsColour[g],
-                                         static_cast<std::uint8_t>(towns_[t].stock[g])));
-        }
-        std::vector<ChartSquare> parked;
-        for (const Vehicle& vehicle : vehicles_) {
-            if (vehicle.alive && vehicle.parkedIn == t) {
-                parked.push_back({vehicle.name, vehicle.cargo > 0 ? ORANGE : GREEN});
-            }
-        }
-        bars.push_back(ChartBar::Squares("vehicles", std::move(parked)));
-        charts.push_back(SetChartRecord(TownId(t), "Stock", bars));
+Record LogisticsScenario::StockChart(int town) const {
+    std::vector<ChartBar> bars;
+    for (std::size_t g = 0; g < kGoods.size(); ++g) {
+        bars.push_back(ChartBar::Bar(kGoods[g], kGoodsColour[g],
+                                     static_cast<std::uint8_t>(towns_[town].stock[g])));
     }
-    return charts;
+    std::vector<ChartSquare> parked;
+    for (const Vehicle& vehicle : vehicles_) {
+        if (vehicle.alive && vehicle.parkedIn == town) {
+            parked.push_back({vehicle.name, vehicle.cargo > 0 ? ORANGE : GREEN});
+        }
+    }
+    bars.push_back(ChartBar::Squares("vehicles", std::move(parked)));
+    return SetChartRecord(TownId(town), "Stock", bars);
+}
+
+void LogisticsScenario::MarkDelivery(int town) {
+    TownState& state = towns_[town];
+    state.busyUntil = tick_ + kBusyTicks;
+    if (!state.infoShown) {
+        state.infoShown = true;
+        Emit(SetInfoRecord(TownId(town), TownInfo(town)));
+    }
+    if (!state.stockShown) {
+        state.stockShown = true;
+        Emit(StockChart(town));
+    }
+}
+
+void LogisticsScenario::RefreshTowns() {
+    for (int t = 0; t < static_cast<int>(towns_.size()); ++t) {
+        TownState& state = towns_[t];
+        // HumRed's town always shows its info, under which the request list hangs, and the
+        // stock it dispatches from.
+        const bool desk = t == kHumRedTown;
+        if (desk || tick_ <= state.busyUntil) {
+            state.infoShown = true;
+            Emit(SetInfoRecord(TownId(t), TownInfo(t)));
+        } else if (state.infoShown) {
+            state.infoShown = false;
+            Emit(SetInfoRecord(TownId(t), ""));
+        }
+        if (desk || tick_ <= state.busyUntil) {
+            state.stockShown = true;
+            Emit(StockChart(t));
+        } else if (state.stockShown) {
+            state.stockShown = false;
+            Emit(RemoveChartRecord(TownId(t), "Stock"));
+        }
+    }
 }
 
 void LogisticsScenario::SendVisibility() {

@@ -26,12 +26,15 @@ inline constexpr const char* kHumRed = "HumRed";
 inline constexpr int kHumRedTown = 24; // Jakarta
 
 // A town: its trader, stock of each good, the stand-ins living there, its trust in its road
-// neighbours.
+// neighbours; for a while after a delivery it shows its info window and stock chart.
 struct TownState {
     std::string trader;
     std::array<int, 4> stock{};
     std::vector<std::string> standins;
     std::map<int, int> trust; // road neighbour -> level 0..127
+    bool infoShown = false;
+    bool stockShown = false;
+    std::uint64_t busyUntil = 0; // tick
 };
 
 // A car or a bandit car, with its agent; a car carries one load at a time from origin to
@@ -108,7 +111,11 @@ private:
 
     std::string TownInfo(int town) const;
     std::string VehicleInfo(const Vehicle& vehicle) const;
-    std::vector<Record> Charts();
+    Record StockChart(int town) const;
+    // A town where a car has unloaded shows its info and stock until it has been quiet a while;
+    // HumRed's town always shows both.
+    void MarkDelivery(int town);
+    void RefreshTowns();
     void SendVisibility();
     void SendRelations();
     void SendRequests();
