@@ -2,6 +2,8 @@
 // trucks of the data set's car models, four model trees each (roots with 18, 17, 14 and no parts).
 // - Release: every truck released as the program's tear-down does it (the first object of the
 //   list, again and again), its four trees taken out of the scene and the model list.
+// - Release newest: every truck released newest first, as a KILL takes out a car made late in a
+//   long session, whose nodes stand at the end of the model list.
 // - Levels of detail: every truck chooses its level from a camera that stands still, so each
 //   frame reads every shown model's position and changes nothing.
 // Both for 1,000 and 4,000 trucks: four times the trucks should cost about four times as much.
@@ -9,6 +11,7 @@
 #include "bench/support/generated_map_app.h"
 #include "bench/support/ratios.h"
 #include "bench/support/truck_fleet.h"
+#include "scene3d/lod_mesh.h"
 #include "scene3d/model_resources.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +36,24 @@ BENCHMARK(Release)->Arg(1000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillis
 
 const Ratio kReleaseRatio("release of 4,000 trucks / of 1,000", "Release/4000", "Release/1000",
                           4.5);
+
+void ReleaseNewest(benchmark::State& state) {
+    GeneratedMapApp app({"-video=null"});
+    ModelResources resources;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<LODMesh*> trucks = MakeTrucks(*app, resources, count, 7);
+        state.ResumeTiming();
+        for (auto truck = trucks.rbegin(); truck != trucks.rend(); ++truck)
+            (*truck)->Release();
+    }
+    state.counters["trucks"] = count;
+}
+BENCHMARK(ReleaseNewest)->Arg(1000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+const Ratio kReleaseNewestRatio("release of 4,000 trucks newest first / of 1,000",
+                                "ReleaseNewest/4000", "ReleaseNewest/1000", 4.5);
 
 // Range 1: whether the rest of a frame runs between two level-of-detail steps, stood in for by
 // writing 8 MiB (more than a core's own caches hold), or the steps follow one another.

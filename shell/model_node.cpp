@@ -10,6 +10,17 @@
 ModelNodeRef::ModelNodeRef(ModelNode* node) : NamedItem(node->GetName()), node_(node) {
 }
 
+void ModelNodeRefList::Add(ModelNodeRef* ref) {
+    ref->prev_ = static_cast<ModelNodeRef*>(Tail());
+    Append(ref);
+}
+
+void ModelNodeRefList::Remove(ModelNodeRef* ref) {
+    if (ModelNodeRef* next = NextOf(ref))
+        next->prev_ = ref->prev_;
+    UnlinkAndDelete(ref->prev_, ref);
+}
+
 void ModelNodeRefList::RemoveNode(const ModelNode* node) {
     for (ModelNodeRef* ref = Head(); ref; ref = NextOf(ref)) {
         if (ref->GetNode() == node) {
@@ -37,7 +48,8 @@ bool ModelNode::CreateMesh(MeshFactoryEntry* factory) {
         return false;
     mesh_ = sector->CreateMesh(*factory->GetFactory(), name_);
     factory_ = factory;
-    g_app->GetModelNodes().Add(new ModelNodeRef(this));
+    listed_ = new ModelNodeRef(this);
+    g_app->GetModelNodes().Add(listed_);
     return true;
 }
 
@@ -94,7 +106,8 @@ void ModelNode::DeleteTree() {
     // disturbed.
     for (ModelNode* child = FirstChild(); child; child = NextChild())
         child->DeleteTree();
-    g_app->GetModelNodes().RemoveNode(this);
+    if (listed_ != nullptr)
+        g_app->GetModelNodes().Remove(listed_);
     delete this;
 }
 

@@ -21,16 +21,31 @@ public:
     ModelNode* GetNode() const { return node_; }
 
 private:
+    friend class ModelNodeRefList;
     ModelNode* node_;
+    // The reference before this one in its list, kept by the list.
+    ModelNodeRef* prev_ = nullptr;
 };
 
 // References to model nodes, found by name (first match, exact); the list owns the references,
 // not the nodes.
 class ModelNodeRefList : public NamedListOf<ModelNodeRef> {
 public:
+    void Add(ModelNodeRef* ref);
+    // Removes and deletes that reference, which must be in this list, without a walk: the
+    // application's list holds every node of the scene, and a removed car takes dozens of them
+    // out at once.
+    void Remove(ModelNodeRef* ref);
     // Removes and deletes the reference to that very node, whatever its name; another node of
     // the same name keeps its own.
     void RemoveNode(const ModelNode* node);
+
+private:
+    // The list changes only through the operations above, which keep the back links.
+    using NamedList::RemoveByName;
+    using NodeList::Append;
+    using NodeList::Clear;
+    using NodeList::Prepend;
 };
 
 // One named engine mesh of the 3D view with the program's bookkeeping: its place in a tree of
@@ -142,5 +157,7 @@ private:
     bool hidden_ = false;
     ModelNode* parent_ = nullptr;
     ModelNodeRefList children_;
+    // The node's reference in the application's model list, null while it has no mesh.
+    ModelNodeRef* listed_ = nullptr;
     ModelObject* owner_ = nullptr;
 };

@@ -2,9 +2,13 @@
 #include "shell/model_node.h"
 #include "tests/shell/scene_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -148,6 +152,47 @@ TEST_F(ModelNodeTest, RemovingOneOfTwoNodesOfTheSameNameLeavesTheOtherFindable) 
     first.root->Remove();
     house->Remove();
     EXPECT_EQ(app_->FindMesh("house", false), nullptr);
+}
+
+// Every order of taking four references out, each by its reference or by its node, with a
+// reference added after each step: the list walks in order from its head and stays whole.
+TEST(ModelNodeRefListTest, ReferencesLeaveInAnyOrderAndTheListStaysWhole) {
+    const std::vector<std::string> names = {"a", "b", "c", "d"};
+    std::vector<int> order = {0, 1, 2, 3};
+    do {
+        std::vector<std::unique_ptr<ModelNode>> nodes;
+        ModelNodeRefList list;
+        std::vector<ModelNodeRef*> refs;
+        for (const std::string& name : names) {
+            nodes.push_back(std::make_unique<ModelNode>(name));
+            refs.push_back(new ModelNodeRef(nodes.back().get()));
+            list.Add(refs.back());
+        }
+        std::vector<std::string> expected = names;
+        for (std::size_t step = 0; step < order.size(); ++step) {
+            const int gone = order[step];
+            if (step % 2 == 0)
+                list.Remove(refs[gone]);
+            else
+                list.RemoveNode(nodes[gone].get());
+            std::erase(expected, names[gone]);
+            // A reference added now and taken out again must leave the rest as it was.
+            nodes.push_back(std::make_unique<ModelNode>("new"));
+            auto* added = new ModelNodeRef(nodes.back().get());
+            list.Add(added);
+            EXPECT_EQ(list.Tail(), added);
+            list.Remove(added);
+
+            std::vector<std::string> walked;
+            for (ModelNodeRef* ref = list.Head(); ref; ref = ModelNodeRefList::NextOf(ref))
+                walked.push_back(ref->GetName());
+            EXPECT_EQ(walked, expected)
+                << "order " << order[0] << order[1] << order[2] << order[3] << ", step " << step;
+            EXPECT_EQ(list.Count(), static_cast<int>(expected.size()));
+            EXPECT_EQ(list.Tail() ? static_cast<ModelNodeRef*>(list.Tail())->GetName() : "",
+                      expected.empty() ? "" : expected.back());
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST_F(ModelNodeTest, ColourAndPlacementReachTheMesh) {
