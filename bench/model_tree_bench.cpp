@@ -20,24 +20,9 @@
 
 namespace {
 
-void Release(benchmark::State& state) {
-    GeneratedMapApp app({"-video=null"});
-    ModelResources resources;
-    const int count = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        MakeTrucks(*app, resources, count, 7);
-        state.ResumeTiming();
-        app->ReleaseObjects();
-    }
-    state.counters["trucks"] = count;
-}
-BENCHMARK(Release)->Arg(1000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
-
-const Ratio kReleaseRatio("release of 4,000 trucks / of 1,000", "Release/4000", "Release/1000",
-                          4.5);
-
-void ReleaseNewest(benchmark::State& state) {
+// Makes the trucks and times their release, oldest first as the tear-down does it or newest
+// first.
+void ReleaseTrucks(benchmark::State& state, bool newestFirst) {
     GeneratedMapApp app({"-video=null"});
     ModelResources resources;
     const int count = static_cast<int>(state.range(0));
@@ -45,10 +30,26 @@ void ReleaseNewest(benchmark::State& state) {
         state.PauseTiming();
         const std::vector<LODMesh*> trucks = MakeTrucks(*app, resources, count, 7);
         state.ResumeTiming();
-        for (auto truck = trucks.rbegin(); truck != trucks.rend(); ++truck)
-            (*truck)->Release();
+        if (newestFirst) {
+            for (auto truck = trucks.rbegin(); truck != trucks.rend(); ++truck)
+                (*truck)->Release();
+        } else {
+            app->ReleaseObjects();
+        }
     }
     state.counters["trucks"] = count;
+}
+
+void Release(benchmark::State& state) {
+    ReleaseTrucks(state, false);
+}
+BENCHMARK(Release)->Arg(1000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+const Ratio kReleaseRatio("release of 4,000 trucks / of 1,000", "Release/4000", "Release/1000",
+                          4.5);
+
+void ReleaseNewest(benchmark::State& state) {
+    ReleaseTrucks(state, true);
 }
 BENCHMARK(ReleaseNewest)->Arg(1000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
