@@ -37,10 +37,11 @@ std::string Dumped(const VisibilityMatrix& matrix) {
     return text;
 }
 
-// The relay choice written out step by step as its description gives it, for comparison only:
-// sets of room n in a list built at the front, the counts walked from the head, the sets holding
-// the best vertex removed. Returns the chosen flags and count as Dump writes them.
-std::string LiteralRelays(const VisibilityMatrix& m) {
+// The relay choice written out step by step from the rule that SelectRelays states in its header,
+// for comparison only: sets of room n in a list built at the front, the counts walked from the
+// head, the sets holding the best vertex removed. Returns the chosen flags and count as Dump
+// writes them.
+std::string StepByStepRelays(const VisibilityMatrix& m) {
     struct Set {
         std::unique_ptr<int[]> items;
         int count = 0;
@@ -151,7 +152,7 @@ TEST(VisibilityMatrixTest, ChoosesTheRelaysOfEachGraph) {
         EXPECT_EQ(Dumped(*matrix), "0;\n") << "nothing chosen before the first choice";
         matrix->SelectRelays();
         EXPECT_EQ(Dumped(*matrix), c.dump);
-        EXPECT_EQ(LiteralRelays(*matrix), c.dump);
+        EXPECT_EQ(StepByStepRelays(*matrix), c.dump);
         for (int v = 0; v < c.size; ++v)
             EXPECT_EQ(matrix->IsChosen(v),
                       Dumped(*matrix).find(" " + std::to_string(v)) != std::string::npos);
@@ -219,7 +220,7 @@ TEST(VisibilityMatrixTest, ChoosesAsTheStepByStepChoiceOnRandomGraphs) {
         SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(size) +
                      " vertices, density " + std::to_string(density));
         matrix.SelectRelays();
-        ASSERT_EQ(Dumped(matrix), LiteralRelays(matrix));
+        ASSERT_EQ(Dumped(matrix), StepByStepRelays(matrix));
     }
 }
 
@@ -245,7 +246,7 @@ TEST(VisibilityMatrixTest, ChoosesAsTheStepByStepChoiceOnGraphsOfNearPoints) {
         SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(size) +
                      " vertices, range " + std::to_string(range));
         matrix.SelectRelays();
-        ASSERT_EQ(Dumped(matrix), LiteralRelays(matrix));
+        ASSERT_EQ(Dumped(matrix), StepByStepRelays(matrix));
     }
 }
 

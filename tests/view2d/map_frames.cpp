@@ -109,14 +109,14 @@ WireFrame BatchAtPoint(int x, int y, const std::string& text) {
 }
 
 WireFrame RelationInfo(int container, const std::string& agent, const std::string& group,
-                       const std::vector<RelationItemSpec>& items) {
+                       const std::vector<WireRelationItem>& items) {
     FrameWriter writer = Writer(MessageType::RELATION_INFO_UPDATE);
     writer.U16(U16(container))
         .Text(agent)
         .U8(1)
         .Text(group)
         .U16(U16(static_cast<int>(items.size())));
-    for (const RelationItemSpec& item : items)
+    for (const WireRelationItem& item : items)
         writer.Text(item.name).U16(U16(item.objectId)).Text(item.name).U8(U8(item.level));
     return writer.Finish();
 }

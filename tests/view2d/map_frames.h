@@ -30,10 +30,10 @@ WireFrame Chart(int id, const std::string& name,
 // The request names for the requests' agent hosted by the container.
 WireFrame Requests(int container, const std::vector<std::string>& names);
 // One relation group of items (name, object id, level) for the agent hosted by the container.
-struct RelationItemSpec {
+struct WireRelationItem {
     std::string name;
     int objectId;
     int level;
 };
 WireFrame RelationInfo(int container, const std::string& agent, const std::string& group,
-                       const std::vector<RelationItemSpec>& items);
+                       const std::vector<WireRelationItem>& items);
