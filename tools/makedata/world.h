@@ -27,6 +27,7 @@ struct Settlement {
                              // village's single house
 };
 
+// Every town of the scenery (tools/scenery/towns.h), in its order.
 const std::vector<Settlement>& Settlements();
 
 struct Road {

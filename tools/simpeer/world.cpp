@@ -1,7 +1,6 @@
 #include "tools/simpeer/world.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -14,19 +13,6 @@ constexpr double kWireUnitsPerWorldUnit = 65536.0 / kWorldDepth;
 std::uint16_t Clamped16(double value) {
     return static_cast<std::uint16_t>(std::clamp(std::lround(value), 0L, 65535L));
 }
-
-// Each town stands amid its houses; a town with one house stands a few units beside it.
-constexpr std::array<Town, 25> kTowns{{
-    {"Robatal", 246.2, 98.6},        {"Singosari", 143.7, 169.1},   {"Kepanjen", 83.4, 184.4},
-    {"Kalidawir", 99.9, 227.2},      {"Ngandong", 207.8, 320.2},    {"Ambarawa", 203.6, 371.5},
-    {"Kedongwuni", 244.5, 447.6},    {"Losarang", 304.7, 556.0},    {"Cipeundeuy", 303.9, 623.9},
-    {"Jampang-kulon", 203.4, 694.8}, {"Cibadak", 250.1, 687.6},     {"Pandegelang", 323.1, 725.6},
-    {"Genteng", 47.8, 45.0},         {"Bondowoso", 125.3, 75.5},    {"Lumajang", 95.5, 128.9},
-    {"Jombang", 181.6, 201.6},       {"Bojonegoro", 217.9, 227.7},  {"Ponorogo", 115.9, 271.3},
-    {"Pati", 271.0, 309.5},          {"Purworejo", 161.2, 377.7},   {"Kuningan", 241.8, 545.7},
-    {"Purwokerto", 187.9, 461.7},    {"Tasikmalaya", 178.7, 561.3}, {"Bandung", 254.3, 595.5},
-    {"Jakarta", 345.7, 674.6},
-}};
 
 } // namespace
 
@@ -42,10 +28,6 @@ std::uint8_t WireHeading(double dx, double dz) {
     double heading = std::atan2(-dx, -dz);
     long steps = std::lround(heading / (2.0 * std::numbers::pi) * 256.0);
     return static_cast<std::uint8_t>(((steps % 256) + 256) % 256);
-}
-
-std::span<const Town> Towns() {
-    return kTowns;
 }
 
 } // namespace simpeer

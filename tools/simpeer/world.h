@@ -1,7 +1,8 @@
 #pragma once
 
+#include "tools/scenery/towns.h"
+
 #include <cstdint>
-#include <span>
 
 namespace simpeer {
 
@@ -17,14 +18,8 @@ std::uint16_t WireRadius(double worldUnits);
 // is 0 and turn counter-clockwise seen from above.
 std::uint8_t WireHeading(double dx, double dz);
 
-// A town of the scenery: its name and where its base stands, among its houses.
-struct Town {
-    const char* name;
-    double x;
-    double z;
-};
-
-// The 25 towns, in a fixed order.
-std::span<const Town> Towns();
+// The towns of the scenery; a town's index in Towns() is its object id.
+using scenery::Town;
+using scenery::Towns;
 
 } // namespace simpeer
