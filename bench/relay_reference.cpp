@@ -1,6 +1,6 @@
 #include "bench/relay_reference.h"
 
-#include "protocol/index_set.h"
+#include "bench/index_set.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "protocol/index_set.h"
+#include "bench/index_set.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The vertex sets of the relay choice as it was (relay_reference.h), one heap object each.
+
 #include "protocol/linked_item.h"
 
 #include <algorithm>
@@ -15,7 +17,7 @@ public:
     // Appends the vertex; neither duplicates nor the capacity are checked (the set grows).
     void Push(int vertex) { items_.push_back(vertex); }
     int GetCount() const { return static_cast<int>(items_.size()); }
-    // The first vertex, the cursor moved onto it; -1 for an empty set. Inline, as the relay
+    // The first vertex, the cursor moved onto it; -1 for an empty set. Inline, as the reference
     // choice walks every set's vertices with it.
     int First() {
         cursor_ = 0;
