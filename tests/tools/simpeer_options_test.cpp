@@ -47,11 +47,16 @@ TEST(SimpeerOptions, MistakesAreNamed) {
         {{"smoke", "extra"}, "unexpected argument \"extra\""},
         {{"smoke", "--record", "a", "--dry-run"},
          "--record already sends nothing; --dry-run is for --expect"},
+        {{"logistics", "--duration", "60", "--windows", "30", "--dry-run"},
+         "--windows counts a viewer's windows; --dry-run sends to no viewer"},
+        {{"logistics", "--windows=30", "--duration", "60", "--record", "a"},
+         "--windows counts a viewer's windows; --record sends to no viewer"},
     };
     for (const auto& [arguments, message] : cases) {
         EXPECT_EQ(ErrorOf(arguments), message);
     }
     EXPECT_EQ(ErrorOf({"--help"}), "");
+    EXPECT_EQ(ErrorOf({"logistics", "--windows", "0", "--duration", "60", "--dry-run"}), "");
 }
 
 } // namespace

@@ -173,6 +173,12 @@ private:
         if (!o_.recordPath.empty() && o_.dryRun) {
             return std::string("--record already sends nothing; --dry-run is for --expect");
         }
+        // The count follows what a viewer was sent and what it selected: without one it would
+        // print nothing.
+        if (o_.send.windowsEverySeconds > 0 && (o_.dryRun || !o_.recordPath.empty())) {
+            return std::string("--windows counts a viewer's windows; ") +
+                   (o_.dryRun ? "--dry-run" : "--record") + " sends to no viewer";
+        }
         return std::nullopt;
     }
 
@@ -239,7 +245,7 @@ Sending:
   --windows SECONDS   every SECONDS of scenario time, print how many windows the viewer holds
                       open for what was sent: "Open windows at 60 s: 412 (1 free batch windows)"
                       (agents, chart and batch windows; those a request selection clears are
-                      taken as cleared)
+                      taken as cleared); not with --dry-run or --record, which send to no viewer
 
 Output:
   --record FILE       write the scenario to a recording file instead of sending it
