@@ -232,6 +232,57 @@ struct ProtectionCase {
     int modeAfter; // of the file after the save; -1 where there is none
 };
 
+// Whether every folder from the root down to this one lets other users through.
+bool OthersCanReach(const std::filesystem::path& folder) {
+    for (std::filesystem::path path = folder;; path = path.parent_path()) {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
+            return false;
+        if (path == path.parent_path())
+            return true;
+    }
+}
+
+// A folder of mode 0755 that other users can reach, for the saves run as nobody: a new one in
+// the given folder, or in /tmp or /var/tmp where that one is private. It goes with everything
+// in it.
+class ReachableFolder {
+public:
+    explicit ReachableFolder(const std::filesystem::path& preferred) {
+        for (const std::filesystem::path& in :
+             {preferred, std::filesystem::path("/tmp"), std::filesystem::path("/var/tmp")}) {
+            if (!OthersCanReach(in))
+                continue;
+            std::string name = (in / "tavril-layout-XXXXXX").string();
+            if (::mkdtemp(name.data()) == nullptr)
+                continue;
+            path_ = name;
+            std::filesystem::permissions(path_, static_cast<std::filesystem::perms>(0755));
+            return;
+        }
+    }
+    ReachableFolder(const ReachableFolder&) = delete;
+    ReachableFolder& operator=(const ReachableFolder&) = delete;
+    ~ReachableFolder() {
+        if (path_.empty())
+            return;
+        namespace fs = std::filesystem;
+        std::error_code error;
+        // A case cut short may have left a folder that takes nothing.
+        for (auto it = fs::recursive_directory_iterator(path_, error);
+             it != fs::recursive_directory_iterator(); it.increment(error)) {
+            if (it->is_directory(error) && !it->is_symlink(error))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+        }
+        fs::remove_all(path_, error);
+    }
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 // Permissions and links of the layout file. Each case saves caseN/editor.txt, with the mask
 // 022, as a user whom the permissions bind: the folders and files are nobody's and the save runs
 // as nobody where the test runs as root.
@@ -263,6 +314,8 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
     ASSERT_TRUE(app_->SaveLayout("reference.txt"));
     const std::string layout = ReadFile("reference.txt");
     fs::permissions(Dir(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    const ReachableFolder base(Dir());
+    ASSERT_FALSE(base.Path().empty()) << "no folder that other users can reach";
     const auto entries = [](const fs::path& folder) {
         std::set<std::string> names;
         for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -279,7 +332,7 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
     int number = 0;
     for (const ProtectionCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path folder = Dir() / ("case" + std::to_string(++number));
+        const fs::path folder = base.Path() / ("case" + std::to_string(++number));
         const fs::path name = folder / "editor.txt";
         const fs::path file = folder / (c.link == Link::kNone ? "editor.txt" : "real/layout.txt");
         fs::create_directories(file.parent_path());
@@ -330,7 +383,7 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
         if (c.modeAfter < 0) {
             EXPECT_FALSE(fs::exists(file));
         } else {
-            const std::string text = ReadFile(file.lexically_relative(Dir()).string());
+            const std::string text = ReadFile(file.string());
             EXPECT_EQ(text == layout ? "the layout" : text, saved ? "the layout" : "old layout\n");
             EXPECT_EQ(modeOf(file), c.modeAfter);
         }
