@@ -31,11 +31,10 @@ public:
 
     // Writes every displayed object in list order as "\"name\"", the spaces by which the name is
     // shorter than the longest, and ", x, z, heading" of its current model (%8.4f, %8.4f,
-    // %6.4f): into a new file beside the old one that then replaces it with the old one's
-    // permissions, or, where the folder takes no new file, into the old one. A symbolic link
-    // stays: the file it leads to is written (made, when missing). False, printing nothing, when
-    // the old file may not be written (it stays as it is), or when any write or the close fails
-    // (the old file stays unless it was being written in place).
+    // %6.4f), as the whole file or not at all (see SaveWholeFile): a symbolic link is followed
+    // only when it belongs to the running user or to root, and the file it leads to is written.
+    // False when nothing was written, the old file then as it was, after printing "Cannot write
+    // "name": reason" through PrintError.
     bool SaveLayout(const std::string& fileName);
 
     bool IsEditMode() const { return editMode_; }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -40,12 +41,16 @@ void LimitFileSize() {
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+constexpr uid_t kNobody = 65534;
+
 // In a child process: the standard output goes where the death test reads, and the process
-// runs as nobody when it runs as root, so that permissions bind it.
+// runs as nobody, in nobody's group alone, when it runs as root, so that permissions bind it.
+// Exit code 4 when it cannot.
 void DropRoot() {
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    if (::getuid() == 0 && ::setuid(65534) != 0)
-        std::_Exit(3);
+    if (::getuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        std::_Exit(4);
 }
 
 class EditorAppTest : public App3DFixture {
@@ -194,16 +199,24 @@ TEST_F(EditorAppTest, ASelectionGoesWithItsObject) {
     EXPECT_TRUE(app_->GetToggles().accessibility);
 }
 
-// A write that fails (the file size limit) leaves the old layout whole and prints nothing.
+// A save whose writes fail (the file size limit) leaves the old layout whole and says so after
+// the key's own line; the program goes on.
 TEST_F(EditorAppTest, AFailingWriteKeepsTheOldLayout) {
     Open();
     std::ofstream("editor.txt") << "old layout\n";
     EXPECT_EXIT(
         {
             LimitFileSize();
-            std::_Exit(app_->SaveLayout("editor.txt") ? 1 : 2);
+            Key('e');
+            Key('e');
+            Key('a');
+            std::fflush(stdout);
+            std::_Exit(app_->GetToggles().accessibility && !app_->IsEditMode() ? 2 : 1);
         },
-        ::testing::ExitedWithCode(2), "^$");
+        ::testing::ExitedWithCode(2),
+        ::testing::Matcher<const std::string&>(
+            "Edit Mode ON.\nEdit Mode OFF.\n\nError: Cannot write \"editor.txt\": File too "
+            "large\n\n"));
     EXPECT_EQ(ReadFile("editor.txt"), "old layout\n");
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Dir()))
@@ -217,11 +230,19 @@ TEST_F(EditorAppTest, AFailingWriteKeepsTheOldLayout) {
 // How the layout file's name leads to the file that a save writes.
 enum class Link {
     kNone,     // editor.txt is the file
+    kFolder,   // editor.txt is a folder
     kRelative, // editor.txt -> real/layout.txt
     kAbsolute, // the same by the whole path
     kChain,    // editor.txt -> real/hop.txt -> layout.txt, relative to real
+    kLoop,     // the same, and layout.txt -> hop.txt
 };
 enum class Outcome { kReplaced, kWrittenInPlace, kKept };
+// Who saves, where the test runs as root: nobody, whose the files and links are, or root.
+enum class Saver { kNobody, kRoot };
+
+constexpr uid_t kOtherUser = 4321;
+// The layout is 2,703 bytes long: an old file of 300 lines is longer, one of 1 line shorter.
+constexpr int kLongOldFile = 300;
 
 struct ProtectionCase {
     const char* what;
@@ -229,67 +250,169 @@ struct ProtectionCase {
     int fileMode;   // of the file before the save; -1 where there is none
     int folderMode; // of the file's folder
     Outcome outcome;
-    int modeAfter; // of the file after the save; -1 where there is none
+    int modeAfter;      // of the file after the save; -1 where there is none
+    const char* reason; // of the line "Cannot write "editor.txt": reason"; null for silence
+    // A link, by its path in the case's folder, that belongs to linkOwner instead of nobody;
+    // such a case runs only where the test runs as root, as does one that root saves.
+    const char* ownedLink = nullptr;
+    uid_t linkOwner = 0;
+    Saver saver = Saver::kNobody;
+    bool limitSize = false; // the save's writes capped at 100 bytes
+    int oldLines = 1;       // "old layout\n" as many times in the old file
 };
 
-// Permissions and links of the layout file. Each case saves caseN/editor.txt, with the mask
-// 022, as a user whom the permissions bind: the folders and files are nobody's and the save runs
-// as nobody where the test runs as root.
+// Whether every folder from the root down to this one lets other users through.
+bool OthersCanReach(const std::filesystem::path& folder) {
+    for (std::filesystem::path path = folder;; path = path.parent_path()) {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
+            return false;
+        if (path == path.parent_path())
+            return true;
+    }
+}
+
+// A folder of mode 0755 that other users can reach, for the saves run as nobody: a new one in
+// the given folder, or in /tmp or /var/tmp where that one is private. It goes with everything
+// in it.
+class ReachableFolder {
+public:
+    explicit ReachableFolder(const std::filesystem::path& preferred) {
+        for (const std::filesystem::path& in :
+             {preferred, std::filesystem::path("/tmp"), std::filesystem::path("/var/tmp")}) {
+            if (!OthersCanReach(in))
+                continue;
+            std::string name = (in / "tavril-layout-XXXXXX").string();
+            if (::mkdtemp(name.data()) == nullptr)
+                continue;
+            path_ = name;
+            std::filesystem::permissions(path_, static_cast<std::filesystem::perms>(0755));
+            return;
+        }
+    }
+    ReachableFolder(const ReachableFolder&) = delete;
+    ReachableFolder& operator=(const ReachableFolder&) = delete;
+    ~ReachableFolder() {
+        if (path_.empty())
+            return;
+        namespace fs = std::filesystem;
+        std::error_code error;
+        // A case cut short may have left a folder that takes nothing.
+        for (auto it = fs::recursive_directory_iterator(path_, error);
+             it != fs::recursive_directory_iterator(); it.increment(error)) {
+            if (it->is_directory(error) && !it->is_symlink(error))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+        }
+        fs::remove_all(path_, error);
+    }
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Permissions, links and owners of the layout file, and saves cut short. Each case saves
+// editor.txt in a folder of its own, with the mask 022, as a user whom the permissions bind:
+// the folders, files and links are nobody's and the save runs as nobody where the test runs as
+// root (or as root, where the case says so). A save that writes nothing leaves the old file
+// exactly and prints one line.
 TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
     namespace fs = std::filesystem;
     const ProtectionCase cases[] = {
-        {"a file that may not be written", Link::kNone, 0444, 0755, Outcome::kKept, 0444},
-        {"a file of mode 0600", Link::kNone, 0600, 0755, Outcome::kReplaced, 0600},
-        {"a file of mode 0640", Link::kNone, 0640, 0755, Outcome::kReplaced, 0640},
-        {"no file", Link::kNone, -1, 0755, Outcome::kReplaced, 0644},
-        {"a folder that takes no new file", Link::kNone, 0640, 0555, Outcome::kWrittenInPlace,
-         0640},
+        {"a file that may not be written", Link::kNone, 0444, 0755, Outcome::kKept, 0444,
+         "Permission denied"},
+        {"a file of mode 0600", Link::kNone, 0600, 0755, Outcome::kReplaced, 0600, nullptr},
+        {"a file of mode 0640", Link::kNone, 0640, 0755, Outcome::kReplaced, 0640, nullptr},
+        {"no file", Link::kNone, -1, 0755, Outcome::kReplaced, 0644, nullptr},
+        {"a folder that takes no new file", Link::kNone, 0640, 0555, Outcome::kWrittenInPlace, 0640,
+         nullptr},
+        {"a folder that takes no new file, a longer old file", Link::kNone, 0640, 0555,
+         Outcome::kWrittenInPlace, 0640, nullptr, nullptr, 0, Saver::kNobody, false, kLongOldFile},
         {"a folder that takes no new file and a file that may not be written", Link::kNone, 0444,
-         0555, Outcome::kKept, 0444},
-        {"a link", Link::kRelative, 0640, 0755, Outcome::kReplaced, 0640},
-        {"a link by the whole path", Link::kAbsolute, 0600, 0755, Outcome::kReplaced, 0600},
-        {"links in a row", Link::kChain, 0604, 0755, Outcome::kReplaced, 0604},
-        {"a dangling link", Link::kRelative, -1, 0755, Outcome::kReplaced, 0644},
+         0555, Outcome::kKept, 0444, "Permission denied"},
+        {"a folder that takes no new file and no file", Link::kNone, -1, 0555, Outcome::kKept, -1,
+         "Permission denied"},
+        {"a file that may only be written, in a folder that takes no new file", Link::kNone, 0200,
+         0555, Outcome::kKept, 0200, "Permission denied"},
+        {"editor.txt a folder", Link::kFolder, -1, 0755, Outcome::kKept, -1, "Is a directory"},
+        {"a link", Link::kRelative, 0640, 0755, Outcome::kReplaced, 0640, nullptr},
+        {"a link by the whole path", Link::kAbsolute, 0600, 0755, Outcome::kReplaced, 0600,
+         nullptr},
+        {"links in a row", Link::kChain, 0604, 0755, Outcome::kReplaced, 0604, nullptr},
+        {"a dangling link", Link::kRelative, -1, 0755, Outcome::kReplaced, 0644, nullptr},
         {"a link to a file that may not be written", Link::kRelative, 0444, 0755, Outcome::kKept,
-         0444},
+         0444, "Permission denied"},
         {"a link into a folder that takes no new file", Link::kRelative, 0640, 0555,
-         Outcome::kWrittenInPlace, 0640},
+         Outcome::kWrittenInPlace, 0640, nullptr},
         {"a link into a folder that takes no new file, to a file that may not be written",
-         Link::kRelative, 0444, 0555, Outcome::kKept, 0444},
+         Link::kRelative, 0444, 0555, Outcome::kKept, 0444, "Permission denied"},
         {"a dangling link into a folder that takes no new file", Link::kRelative, -1, 0555,
-         Outcome::kKept, -1},
+         Outcome::kKept, -1, "Permission denied"},
+        {"a link loop", Link::kLoop, -1, 0755, Outcome::kKept, -1,
+         "Too many levels of symbolic links"},
+        {"a link of another user", Link::kRelative, 0640, 0755, Outcome::kKept, 0640,
+         "Link \"editor.txt\" belongs to another user", "editor.txt", kOtherUser},
+        {"links in a row, the second of another user", Link::kChain, 0640, 0755, Outcome::kKept,
+         0640, "Link \"real/hop.txt\" belongs to another user", "real/hop.txt", kOtherUser},
+        {"a link of root's", Link::kRelative, 0640, 0755, Outcome::kReplaced, 0640, nullptr,
+         "editor.txt", 0},
+        {"root saving through nobody's link", Link::kRelative, 0640, 0755, Outcome::kKept, 0640,
+         "Link \"editor.txt\" belongs to another user", nullptr, 0, Saver::kRoot},
+        {"root replacing nobody's file", Link::kNone, 0640, 0755, Outcome::kReplaced, 0640, nullptr,
+         nullptr, 0, Saver::kRoot},
+        {"writes cut short", Link::kNone, 0640, 0755, Outcome::kKept, 0640, "File too large",
+         nullptr, 0, Saver::kNobody, true},
+        {"writes cut short in a folder that takes no new file", Link::kNone, 0640, 0555,
+         Outcome::kKept, 0640, "File too large", nullptr, 0, Saver::kNobody, true},
+        {"writes cut short over a longer old file in a folder that takes no new file", Link::kNone,
+         0640, 0555, Outcome::kKept, 0640, "File too large", nullptr, 0, Saver::kNobody, true,
+         kLongOldFile},
     };
     Open();
     ASSERT_TRUE(app_->SaveLayout("reference.txt"));
     const std::string layout = ReadFile("reference.txt");
+    ASSERT_EQ(layout.size(), 2703u);
     fs::permissions(Dir(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    const ReachableFolder base(Dir());
+    ASSERT_FALSE(base.Path().empty()) << "no folder that other users can reach";
+    const bool root = ::getuid() == 0;
     const auto entries = [](const fs::path& folder) {
         std::set<std::string> names;
         for (const auto& entry : fs::recursive_directory_iterator(folder))
             names.insert(entry.path().lexically_relative(folder).string());
         return names;
     };
-    const auto modeOf = [](const fs::path& file) {
-        return static_cast<int>(fs::status(file).permissions() & fs::perms::mask);
-    };
-    const auto inodeOf = [](const fs::path& file) {
+    const auto statusOf = [](const fs::path& file) {
         struct stat status {};
-        return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+        ::stat(file.c_str(), &status);
+        return status;
     };
     int number = 0;
     for (const ProtectionCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path folder = Dir() / ("case" + std::to_string(++number));
+        if (!root && (c.ownedLink != nullptr || c.saver == Saver::kRoot)) {
+            std::printf("Not run, it needs root: %s\n", c.what);
+            continue;
+        }
+        const fs::path folder = base.Path() / ("case" + std::to_string(++number));
         const fs::path name = folder / "editor.txt";
-        const fs::path file = folder / (c.link == Link::kNone ? "editor.txt" : "real/layout.txt");
+        const bool linked = c.link != Link::kNone && c.link != Link::kFolder;
+        const fs::path file = folder / (linked ? "real/layout.txt" : "editor.txt");
         fs::create_directories(file.parent_path());
+        std::string old;
+        for (int line = 0; line < c.oldLines; ++line)
+            old += "old layout\n";
         if (c.fileMode >= 0) {
-            std::ofstream(file) << "old layout\n";
+            std::ofstream(file) << old;
             fs::permissions(file, static_cast<fs::perms>(c.fileMode));
         }
         fs::path linkText;
         switch (c.link) {
         case Link::kNone:
+            break;
+        case Link::kFolder:
+            fs::create_directory(name);
             break;
         case Link::kRelative:
             linkText = "real/layout.txt";
@@ -297,53 +420,82 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
         case Link::kAbsolute:
             linkText = file;
             break;
+        case Link::kLoop:
+            fs::create_symlink("hop.txt", file);
+            [[fallthrough]];
         case Link::kChain:
             fs::create_symlink("layout.txt", folder / "real/hop.txt");
             linkText = "real/hop.txt";
             break;
         }
-        if (c.link != Link::kNone)
+        if (linked)
             fs::create_symlink(linkText, name);
-        if (::getuid() == 0) {
-            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        if (root) {
+            ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
             for (const std::string& path : entries(folder))
-                ASSERT_EQ(::lchown((folder / path).c_str(), 65534, 65534), 0);
+                ASSERT_EQ(::lchown((folder / path).c_str(), kNobody, kNobody), 0);
+            if (c.ownedLink != nullptr) {
+                ASSERT_EQ(::lchown((folder / c.ownedLink).c_str(), c.linkOwner, c.linkOwner), 0);
+            }
         }
         fs::permissions(file.parent_path(), static_cast<fs::perms>(c.folderMode));
         const std::set<std::string> before = entries(folder);
-        const ino_t inode = inodeOf(file);
+        const struct stat oldStatus = statusOf(file);
 
         const bool saved = c.outcome != Outcome::kKept;
+        const std::string line =
+            c.reason != nullptr
+                ? std::string("\nError: Cannot write \"editor.txt\": ") + c.reason + "\n\n"
+                : "";
         EXPECT_EXIT(
             {
-                DropRoot();
+                ::dup2(STDERR_FILENO, STDOUT_FILENO);
+                if (c.saver == Saver::kNobody)
+                    DropRoot();
+                if (c.limitSize)
+                    LimitFileSize();
                 ::umask(022);
-                std::_Exit(app_->SaveLayout(name.string()) ? 2 : 3);
+                if (::chdir(folder.c_str()) != 0)
+                    std::_Exit(4);
+                const bool written = app_->SaveLayout("editor.txt");
+                std::fflush(stdout);
+                std::_Exit(written ? 2 : 3);
             },
-            ::testing::ExitedWithCode(saved ? 2 : 3), "^$");
+            ::testing::ExitedWithCode(saved ? 2 : 3), ::testing::Matcher<const std::string&>(line));
 
-        if (c.link != Link::kNone) {
+        if (linked) {
             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(name))) << "the link stays";
             std::error_code error;
             EXPECT_EQ(fs::read_symlink(name, error), linkText);
         }
         if (c.modeAfter < 0) {
-            EXPECT_FALSE(fs::exists(file));
+            EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));
         } else {
-            const std::string text = ReadFile(file.lexically_relative(Dir()).string());
-            EXPECT_EQ(text == layout ? "the layout" : text, saved ? "the layout" : "old layout\n");
-            EXPECT_EQ(modeOf(file), c.modeAfter);
+            EXPECT_EQ(static_cast<int>(fs::status(file).permissions() & fs::perms::mask),
+                      c.modeAfter);
+            // A file that only its owner may write is read here too.
+            fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
+            const std::string text = ReadFile(file.string());
+            EXPECT_EQ(text == layout ? "the layout"
+                      : text == old  ? "the old layout"
+                                     : text,
+                      saved ? "the layout" : "the old layout");
         }
-        if (inode != 0 && c.outcome == Outcome::kReplaced) {
-            EXPECT_NE(inodeOf(file), inode) << "a new file";
-        } else if (inode != 0) {
-            EXPECT_EQ(inodeOf(file), inode) << "the same file";
+        const struct stat after = statusOf(file);
+        if (oldStatus.st_ino != 0 && after.st_ino != 0) {
+            EXPECT_EQ(after.st_uid, oldStatus.st_uid) << "the owner stays";
+            EXPECT_EQ(after.st_gid, oldStatus.st_gid) << "the group stays";
+            if (c.outcome == Outcome::kReplaced) {
+                EXPECT_NE(after.st_ino, oldStatus.st_ino) << "a new file";
+            } else {
+                EXPECT_EQ(after.st_ino, oldStatus.st_ino) << "the same file";
+            }
         }
         // Nothing is left beside.
-        std::set<std::string> after = before;
+        std::set<std::string> expected = before;
         if (saved)
-            after.insert(file.lexically_relative(folder).string());
-        EXPECT_EQ(entries(folder), after);
+            expected.insert(file.lexically_relative(folder).string());
+        EXPECT_EQ(entries(folder), expected);
         fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::add);
     }
 }

@@ -1,0 +1,77 @@
+#include "scene3d/file_overwrite.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The file's whole text; 0 or the error number of the read that failed.
+int ReadAll(int fd, std::string& text) {
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(text.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+// Writes the first `length` bytes of the text from the file's start; `written` counts those
+// that reached the file. 0 or the error number of the write that failed.
+int WriteFromStart(int fd, const std::string& text, std::size_t length, std::size_t& written) {
+    written = 0;
+    while (written < length) {
+        const ssize_t n =
+            ::pwrite(fd, text.data() + written, length - written, static_cast<off_t>(written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Puts back the old bytes where the new ones went, then the old length.
+void Restore(int fd, const std::string& old, std::size_t overwritten) {
+    std::size_t rewritten = 0;
+    WriteFromStart(fd, old, std::min(overwritten, old.size()), rewritten);
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size != static_cast<off_t>(old.size()))
+        ::ftruncate(fd, static_cast<off_t>(old.size()));
+    ::fsync(fd);
+}
+
+} // namespace
+
+int OverwriteFile(int fd, const std::string& text) {
+    std::string old;
+    if (const int error = ReadAll(fd, old))
+        return error;
+    // With the space reserved a full disk stops the save before its first byte; a reservation
+    // that failed may still have grown the file.
+    if (!text.empty() && ::fallocate(fd, 0, 0, static_cast<off_t>(text.size())) != 0) {
+        const int error = errno;
+        if (error != EOPNOTSUPP)
+            Restore(fd, old, 0);
+        return error;
+    }
+    std::size_t written = 0;
+    int error = WriteFromStart(fd, text, text.size(), written);
+    if (error == 0 && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (error != 0)
+        Restore(fd, old, written);
+    return error;
+}

@@ -1,0 +1,92 @@
+#include "scene3d/file_replace.h"
+
+#include "scene3d/file_handle.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+mode_t NewFileMode() {
+    // The only way to read the mask is to set it.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A new file of mode 0600 in the folder, named after the leaf and six random characters that
+// no other file there has; its name goes to `name`.
+FileHandle CreateBeside(const PathInFolder& path, std::string& name) {
+    static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int kAttempts = 100;
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kCharacters - 2);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        name = path.leaf + '.';
+        for (int i = 0; i < 6; ++i)
+            name += kCharacters[pick(random)];
+        FileHandle file(::openat(path.folder.Get(), name.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (file.IsOpen() || errno != EEXIST)
+            return file;
+    }
+    return {};
+}
+
+// 0, or the error number of the write that failed.
+int WriteAll(int fd, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Fills the new file and flushes it: 0 or the failing step's error number.
+int Fill(FileHandle& file, const struct stat* old, const std::string& text) {
+    // Root's save stays the owner's file, so that the owner's next save still works; a change of
+    // owner clears the set-id bits, so the permissions come after.
+    if (old != nullptr && ::geteuid() == 0 && ::fchown(file.Get(), old->st_uid, old->st_gid) != 0)
+        return errno;
+    if (::fchmod(file.Get(), old != nullptr ? old->st_mode & 07777 : NewFileMode()) != 0)
+        return errno;
+    if (const int error = WriteAll(file.Get(), text))
+        return error;
+    if (::fsync(file.Get()) != 0)
+        return errno;
+    return file.Close();
+}
+
+} // namespace
+
+int ReplaceFile(const PathInFolder& path, const struct stat* old, const std::string& text,
+                bool& created) {
+    std::string name;
+    FileHandle file = CreateBeside(path, name);
+    created = file.IsOpen();
+    if (!created)
+        return errno;
+    int error = Fill(file, old, text);
+    if (error == 0 &&
+        ::renameat(path.folder.Get(), name.c_str(), path.folder.Get(), path.leaf.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlinkat(path.folder.Get(), name.c_str(), 0);
+        return error;
+    }
+    // The rename lives in the folder: flush it too. A folder that cannot be read cannot be
+    // flushed; the new file is in place all the same.
+    FileHandle folder(::openat(path.folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.IsOpen())
+        ::fsync(folder.Get());
+    return 0;
+}
