@@ -170,6 +170,73 @@ TEST(SimpeerWindows, TheLargestWorldKeepsItsWindowsToItsSizeNotItsAge) {
     EXPECT_LE(tally.FreeBatches(), 1u);
 }
 
+// What the default world shows of its thefts, read from the viewer's log lines: a theft's text
+// stays in the robbed car's batch window until the car has got over it, when its window's frame
+// turns from red, or until it takes its next load, whichever comes first.
+struct TheftWatch {
+    std::map<std::uint16_t, std::string> batchText; // the last one at each object
+    std::set<std::uint16_t> robbed;                 // showing a theft, not loaded since
+    std::set<std::uint16_t> overIt;                 // their frame turned from red this tick
+    std::size_t thefts = 0;
+    std::size_t recoveries = 0;
+
+    void Read(const std::string& line) {
+        static const std::regex batch(
+            R"re(^SET_BATCH_INFO\(TYPE=1, ID=(\d+), X=0, Y=0, STRING="(.*)"\);)re");
+        static const std::regex frame(R"re(^SETINFO_FRAME\(ID=(\d+), COLOR=(\d+)\))re");
+        static const std::regex action(
+            R"re(^ACTION\(AGENT_NAME="[^"]*", PARENT_ID=(\d+), TYPE=1\))re");
+        static const std::regex kill(R"re(^KILL\(ID=(\d+)\))re");
+        constexpr int kRed = 1;
+        std::smatch m;
+        auto id = [&] { return static_cast<std::uint16_t>(std::stoi(m[1])); };
+        if (std::regex_search(line, m, batch)) {
+            batchText[id()] = m[2];
+            if (m[2].str().find("Goods stolen") != std::string::npos) {
+                robbed.insert(id());
+                ++thefts;
+            }
+        } else if (std::regex_search(line, m, frame)) {
+            if (std::stoi(m[2]) != kRed && robbed.count(id())) {
+                overIt.insert(id());
+            }
+        } else if (std::regex_search(line, m, action) || std::regex_search(line, m, kill)) {
+            robbed.erase(id());
+        }
+    }
+
+    // At the end of a tick: the cars that got over their theft show it no more.
+    void EndTick() {
+        for (const std::uint16_t car : overIt) {
+            if (robbed.erase(car) > 0) {
+                EXPECT_EQ(batchText[car], "") << "car " << car;
+                ++recoveries;
+            }
+        }
+        overIt.clear();
+    }
+};
+
+TEST(SimpeerWindows, ACarsTheftLeavesItsBatchWindowWhenTheCarHasGotOverIt) {
+    LogisticsSettings settings;
+    settings.durationSeconds = 600;
+    auto scenario = MakeLogisticsScenario(settings);
+    TheftWatch watch;
+    std::uint64_t tick = 0;
+    while (auto next = scenario->Next()) {
+        if (next->timeUs != tick) {
+            watch.EndTick();
+            tick = next->timeUs;
+        }
+        for (const std::string& line : next->frame.logLines) {
+            watch.Read(line);
+        }
+    }
+    watch.EndTick();
+    // The default world's first ten minutes hold thefts that cars get over before they load.
+    EXPECT_GT(watch.recoveries, 0u) << watch.thefts << " thefts";
+}
+
 // What the default world's first minute shows, read from the viewer's log lines: the windows
 // open at each moment by kind, and every kind of window and line that turned up.
 struct FirstPicture {
