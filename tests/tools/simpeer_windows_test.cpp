@@ -1,3 +1,6 @@
+#include "protocol/list_messages.h"
+#include "protocol/message_codec.h"
+#include "protocol/message_header.h"
 #include "tools/simpeer/records.h"
 #include "tools/simpeer/scenario.h"
 #include "tools/simpeer/window_tally.h"
@@ -25,7 +28,7 @@ struct TallyCase {
     std::size_t free;
 };
 
-Selection Selected(MessageType type, std::string name = "") {
+Selection Selected(simpeer::MessageType type, std::string name = "") {
     return Selection{type, std::move(name), 0};
 }
 
@@ -105,6 +108,31 @@ TEST(SimpeerWindows, TheTallyFollowsWhatOpensAndWhatRemovesEachKindOfWindow) {
     }
 }
 
+// The names of a request list frame, as the viewer reads them.
+std::vector<std::string> RequestNames(const Frame& list) {
+    if (list.bytes.size() < MessageHeader::kSize) {
+        ADD_FAILURE() << "a frame without its header";
+        return {};
+    }
+    const MessageHeader header = MessageHeader::Read(list.bytes.data());
+    EXPECT_EQ(header.type, SHOW_REQUEST_IDS);
+    EXPECT_EQ(MessageHeader::kSize + header.payloadLength, list.bytes.size());
+    const MessageCodec::Decoder decode = MessageCodec::FindDecoder(header.type);
+    if (decode == nullptr) {
+        ADD_FAILURE() << "no decoder for type " << int(header.type);
+        return {};
+    }
+    const std::size_t payload = list.bytes.size() - MessageHeader::kSize;
+    const DecodeResult result = decode(list.bytes.data() + MessageHeader::kSize, payload);
+    EXPECT_EQ(result.taken, payload) << "one record, the whole payload";
+    const auto* message = dynamic_cast<const ShowRequestIdsMessage*>(result.message.get());
+    if (message == nullptr) {
+        ADD_FAILURE() << "not a request list";
+        return {};
+    }
+    return message->names;
+}
+
 bool OpensAFreeBatchWindow(const Frame& frame) {
     return std::any_of(frame.logLines.begin(), frame.logLines.end(), [](const std::string& line) {
         return line.starts_with("SET_BATCH_INFO(TYPE=2") && !line.ends_with("STRING=\"\");\n");
@@ -139,9 +167,9 @@ TEST(SimpeerWindows, TheLargestWorldKeepsItsWindowsToItsSizeNotItsAge) {
             }
             for (const Frame& list : scenario->Answer(Selected(HUMRED_SELECT))) {
                 tally.Sent(list);
-                // The first name of the list: its count, then the name up to its zero byte.
-                if (list.bytes.size() > 9 && list.bytes[7] > 0) {
-                    const std::string request(reinterpret_cast<const char*>(&list.bytes[8]));
+                const std::vector<std::string> requests = RequestNames(list);
+                if (!requests.empty()) {
+                    const std::string& request = requests.front();
                     tally.Heard(Selected(REQUEST_SELECT, request));
                     for (const Frame& answer :
                          scenario->Answer(Selected(REQUEST_SELECT, request))) {
