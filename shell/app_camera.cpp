@@ -1,9 +1,9 @@
 #include "engine/event.h"
 #include "overlay/popup_menu.h"
 #include "shell/app_base.h"
+#include "shell/flyby_paths.h"
 
 #include <algorithm>
-#include <cmath>
 
 void AppBase::MoveCamera() {
     switch (cameraMode_) {
@@ -92,10 +92,7 @@ void AppBase::Flyby1() {
     if (!followCamera_)
         return;
     const double speed = flyby1Speed_.Get();
-    const double radians = flyby1Angle_ * 3.1415927f / 180.0;
-    followCamera_->SetCameraPosition(
-        engine::Vec3(static_cast<float>(200 + 650 * std::cos(radians)), 270.0f,
-                     static_cast<float>(400 + 650 * std::sin(radians))));
+    followCamera_->SetCameraPosition(CircularFlybyPosition(flyby1Angle_));
     followCamera_->LookAt(engine::Vec3(200, 0, 400), engine::Vec3(0, 1, 0));
     flyby1Angle_ += speed / fps_;
     if (flyby1Angle_ >= 360)
@@ -106,35 +103,10 @@ void AppBase::Flyby2() {
     if (!followCamera_)
         return;
     const double speed = flyby2Speed_.Get();
-    double& t = flyby2T_;
-    engine::Vec3 position, direction;
-    if (t < 700) {
-        position = engine::Vec3(static_cast<float>(0.25 * t + 100), 65.0f, static_cast<float>(t));
-        direction = engine::Vec3(0.3f, -0.5f, 1.0f);
-    } else if (t < 857) {
-        const auto z = static_cast<float>(t);
-        const float x = 0.25f * z + 100.0f;
-        const double b = 1.27934 - (t - 700) * 0.02;
-        position = engine::Vec3(x, 65.0f, z);
-        direction =
-            engine::Vec3(static_cast<float>(std::cos(b)), -0.48f, static_cast<float>(std::sin(b)));
-    } else if (t < 1657) {
-        const double z = 857 - (t - 857);
-        position = engine::Vec3(static_cast<float>(0.25 * z + 100), 65.0f, static_cast<float>(z));
-        direction = engine::Vec3(-0.3f, -0.5f, -1.0f);
-    } else if (t < 1814) {
-        const auto z = static_cast<float>(857 - (t - 857));
-        const float x = 0.25f * z + 100.0f;
-        const double b = 4.42093 - (t - 1657) * 0.02;
-        position = engine::Vec3(x, 65.0f, z);
-        direction =
-            engine::Vec3(static_cast<float>(std::cos(b)), -0.48f, static_cast<float>(std::sin(b)));
-    } else {
-        t = -100;
-        position = engine::Vec3(75.0f, 65.0f, -100.0f);
-        direction = engine::Vec3(0.3f, -0.5f, 1.0f);
-    }
-    followCamera_->SetCameraPosition(position);
-    followCamera_->LookAlong(direction, engine::Vec3(0, 1, 0));
-    t += speed / fps_;
+    if (flyby2T_ >= kScriptedFlybyEnd)
+        flyby2T_ = kScriptedFlybyStart;
+    const FlybyPose pose = ScriptedFlybyPose(flyby2T_);
+    followCamera_->SetCameraPosition(pose.position);
+    followCamera_->LookAlong(pose.direction, engine::Vec3(0, 1, 0));
+    flyby2T_ += speed / fps_;
 }

@@ -24,9 +24,12 @@ Bytes FrameOf(std::size_t n, std::uint8_t seed = 1) {
 class ReceiveBufferTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::thread connect([&] { peer = Connect(port); });
-        ASSERT_TRUE(server.Listen(port));
-        connect.join();
+        {
+            // Joined however the block is left, a failed listen included, where the connecting
+            // thread gives up in its own time: an unjoined thread would end the whole binary.
+            std::jthread connect([&] { peer = Connect(port); });
+            ASSERT_TRUE(server.Listen(port));
+        }
         ASSERT_TRUE(peer.IsOpen());
     }
     void TearDown() override {

@@ -1,6 +1,6 @@
 // The 3D application's overlay through a recording video driver: the map mode's picture and
 // logo, the help bar, the dots and range circles, the windows' distance filters, the hover stack's
-// timing, and the window under the mouse in map mode.
+// timing, the rising action icons over the windows, and the window under the mouse in map mode.
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
 #include "overlay/horizontal_chart_window.h"
@@ -21,8 +21,11 @@
 #include "shell/model_node.h"
 #include "tests/scene3d/app3d_fixture.h"
 
+#include <stb/stb_image_write.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -226,31 +229,105 @@ TEST_F(App3DOverlayTest, AChartsLeaderLineLiesUnderTheChart) {
     EXPECT_EQ(IndexOf(calls, "line ", kFrame), -1);
 }
 
-TEST_F(App3DOverlayTest, ActionIconsRiseInTheirSmallSizeWhileActionsAreOn) {
-    LODMesh* car = CarAt("car", engine::Vec3(200, 100, 480));
-    car->AddAgent(new HostedAgent("driver", 1, car));
-    const ActionIcons::Pair icons = app_->GetActionMarkers().GetIcons().Find(1);
-    ASSERT_NE(icons.small, nullptr);
-    ASSERT_NE(icons.large, nullptr);
-    const ActionMarker* marker =
-        new ActionMarker(icons.large, icons.small, car, car->FindAgent("driver"));
+// The load action's icons of the test's own sizes, a small one of 17 × 9 and a large one of
+// 24 × 20, rising 2 world units at the first drawn frame.
+class App3DActionIconsTest : public App3DOverlayTest {
+protected:
+    void SetUp() override {
+        App3DFixture::SetUp();
+        WriteIcon("small.png", 17, 9);
+        WriteIcon("large.png", 24, 20);
+        OpenRecording("FPS=1000\nACTION_SPEED_COEF=2\nSPRITE_ACTION_LOAD_SMALL=small.png\n"
+                      "SPRITE_ACTION_LOAD_LARGE=large.png");
+        LookFrom(engine::Vec3(200, 100, 400), engine::Vec3(200, 100, 500));
+    }
+    static void WriteIcon(const char* name, int width, int height) {
+        const std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4), 255);
+        stbi_write_png(name, width, height, 4, rgba.data(), width * 4);
+    }
+    // A marker of the load action rising from the car.
+    void Act(LODMesh& car) {
+        const ActionIcons::Pair icons = app_->GetActionMarkers().GetIcons().Find(1);
+        ASSERT_NE(icons.small, nullptr);
+        new ActionMarker(icons.large, icons.small, &car, car.FindAgent("driver"));
+    }
+    // The rectangle (x, y, width, height) of a "box" or "pixmap" call.
+    static std::array<int, 4> Area(const std::string& call) {
+        std::istringstream in(call);
+        std::string kind;
+        std::array<int, 4> area{};
+        in >> kind;
+        if (kind == "box") {
+            in >> area[0] >> area[1] >> area[2] >> area[3];
+        } else {
+            char by = 0;
+            in >> area[2] >> by >> area[3] >> area[0] >> area[1];
+        }
+        return area;
+    }
+    static int FirstIndex(const std::vector<std::string>& calls,
+                          const std::function<bool(const std::string&)>& match) {
+        const auto at = std::find_if(calls.begin(), calls.end(), match);
+        return at == calls.end() ? -1 : static_cast<int>(at - calls.begin());
+    }
+    static bool Overlap(const std::array<int, 4>& a, const std::array<int, 4>& b) {
+        return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+    }
+};
 
+TEST_F(App3DActionIconsTest, TheSmallIconRisesFasterEachFrameWhileActionsAreOn) {
+    // The camera at (200, 100, 400) looks along +z with a focal length of 384 pixels on the
+    // 640 × 480 canvas: the car 1 to the right and 80 ahead stands at (324.8, 240).
+    LODMesh* car = CarAt("car", engine::Vec3(201, 100, 480));
+    car->AddAgent(new HostedAgent("driver", 1, car));
+    Act(*car);
+
+    // Its first frame: 1 × 2 units up, 9.6 pixels; the corner is (324.8 - 8, 230.4 - 4).
     std::vector<std::string> calls = DrawFrame();
-    const std::optional<std::array<int, 2>> corner = marker->DrawCorner(false);
-    ASSERT_TRUE(corner.has_value());
-    const std::string icon = Pixmap(*icons.small, (*corner)[0], (*corner)[1]);
-    EXPECT_EQ(Count(calls, icon), 1);
-    const std::array<int, 2> object = ScreenOf(car->GetCurrentModel()->GetPosition());
-    EXPECT_NEAR((*corner)[0] + icons.small->GetWidth() / 2, object[0], 2);
-    EXPECT_EQ(Count(calls, "pixmap " + std::to_string(icons.large->GetWidth()) + "x" +
-                               std::to_string(icons.large->GetHeight()) + " "),
-              icons.large->GetWidth() == icons.small->GetWidth() ? 1 : 0);
+    EXPECT_EQ(Count(calls, "pixmap 17x9 316 226"), 1);
+    EXPECT_EQ(Count(calls, "pixmap 24x20 "), 0) << "the large icon is never drawn here";
+    // Its second: 1 + 2 = 3 times 2 units up, 28.8 pixels.
+    calls = DrawFrame();
+    EXPECT_EQ(Count(calls, "pixmap 17x9 316 207"), 1);
 
     Key('t');
     calls = DrawFrame();
-    EXPECT_EQ(Count(calls, "pixmap " + std::to_string(icons.small->GetWidth()) + "x" +
-                               std::to_string(icons.small->GetHeight()) + " "),
-              0);
+    EXPECT_EQ(Count(calls, "pixmap 17x9 "), 0);
+    app_->GetActionMarkers().Clear();
+}
+
+TEST_F(App3DActionIconsTest, TheIconsLieOverEveryWindowAndUnderTheHelpBar) {
+    constexpr int kAgents = 0x010101, kChart = 0x020202, kBatch = 0x030303, kTown = 0x040404;
+    const FontEntry* font = app_->FindFont("FONT_WINDOW_REGULAR", true);
+    const int white = GetPaletteColor(PaletteColor::White);
+    LODMesh* car = CarAt("car", engine::Vec3(201, 100, 480));
+    AgentsOf(*car, kAgents, white);
+    car->AddAgent(new HostedAgent("driver", 1, car));
+    car->AddChart("load", font, white, kChart, white)->AddBar("full", white, 50);
+    car->CreateBatchWindow(font, white, kBatch, white)->AddText("batch", true);
+    LODMesh* town = MakeTown("town", 199, 480);
+    town->GetCurrentModel()->SetPosition(engine::Vec3(199, 100, 480));
+    AgentsOf(*town, kTown, white);
+    Act(*car);
+
+    const std::vector<std::string> calls = DrawFrame();
+    const int icon =
+        FirstIndex(calls, [](const std::string& c) { return c.starts_with("pixmap 17x9 "); });
+    ASSERT_NE(icon, -1);
+    for (const int background : {kAgents, kChart, kBatch, kTown}) {
+        const int box = IndexOf(calls, "box ", background);
+        ASSERT_NE(box, -1) << background;
+        EXPECT_LT(box, icon) << "the window of background " << background;
+    }
+    // Where the icon and the car's agents window overlap, the icon is what shows.
+    EXPECT_TRUE(Overlap(Area(calls[static_cast<std::size_t>(icon)]),
+                        Area(calls[static_cast<std::size_t>(IndexOf(calls, "box ", kAgents))])));
+    const std::string help = app_->GetHelpWindow()->GetLine(0)->GetText();
+    const int helpBar = FirstIndex(calls, [&](const std::string& c) {
+        return c.starts_with("write ") && c.ends_with(" " + help);
+    });
+    ASSERT_NE(helpBar, -1);
+    EXPECT_LT(icon, helpBar);
     app_->GetActionMarkers().Clear();
 }
 

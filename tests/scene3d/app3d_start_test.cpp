@@ -154,10 +154,12 @@ TEST_F(App3DStartTest, TheHousesStandFirstInTableOrderOnTheTerrain) {
         const engine::Vec3 up = model->GetTransform().ThisToOtherDirection(engine::Vec3(0, 1, 0));
         EXPECT_NEAR(up.y, 1.0f, 1e-5);
     }
-    // The table's house types: 12 of type 1, 9 of type 2, 18 of type 3, 4 of each other.
+    // The program's house types: 12 of type 1, 9 of type 2, 18 of type 3, 4 of each other.
     int types[7] = {};
-    for (const TownHouse& row : kHouses)
+    for (const TownHouse& row : kTownHouses) {
+        ASSERT_TRUE(row.type >= 1 && row.type <= 6) << row.name;
         ++types[row.type];
+    }
     EXPECT_EQ(std::vector<int>(types + 1, types + 7), (std::vector<int>{12, 9, 18, 4, 4, 4}));
 }
 

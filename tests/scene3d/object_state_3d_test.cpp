@@ -333,24 +333,42 @@ TEST_F(ObjectState3DTest, AVehicleTakesEachCommandOfAFrameOnceInAFixedOrder) {
     EXPECT_EQ(vehicle.GetPosition(), town->GetPosition());
 }
 
-// The engine takes the angles in single precision: each byte must give exactly the float of
-// byte x pi / 128 (spin, unsigned) and byte x pi / 254 (steering, signed), with pi itself in
-// single precision.
+struct AngleCase {
+    std::uint8_t byte;
+    double spin;     // byte x pi / 128
+    double steering; // the byte read as signed, x pi / 254
+};
+
+// The engine takes the angles in single precision, and pi is the single-precision one,
+// 3.1415927410125732. Worked out apart from the program; for the bytes 5, 7, 129, 200 and 251 the
+// double-precision pi would give the engine another float (the spin, the steering or both).
 TEST_F(ObjectState3DTest, WheelSpinAndSteeringBytesAreAnglesInPartsOfSinglePrecisionPi) {
+    const AngleCase cases[] = {
+        {0, 0.0, 0.0},
+        {1, 0.02454369328916073, 0.012368475358317218},
+        {5, 0.12271846644580364, 0.061842376791586086},
+        {7, 0.1718058530241251, 0.08657932750822052},
+        {64, 1.5707963705062866, 0.791582422932302},
+        {127, 3.1170490477234125, 1.5707963705062866},
+        {128, 3.1415927410125732, -1.583164845864604},
+        {129, 3.166136434301734, -1.5707963705062866},
+        {200, 4.908738657832146, -0.6926346200657642},
+        {251, 6.160467015579343, -0.061842376791586086},
+        {255, 6.258641788735986, -0.012368475358317218},
+    };
     RecordingSteps steps(*factory_);
     Enqueue({Create(1, "Car", "RECORDED"), SetPos(1, kLand, kLand)});
     Table().ProcessWith(&steps);
     RecordingVehicle& vehicle = *steps.vehicle;
-    const double pi = 3.1415927410125732;
-    for (int byte = 0; byte < 256; ++byte) {
+    for (const AngleCase& c : cases) {
+        SCOPED_TRACE("byte " + std::to_string(c.byte));
         vehicle.spin = vehicle.steering = std::nan("");
-        Enqueue({Special(1, 1, {static_cast<std::uint8_t>(byte)}),
-                 Special(1, 2, {static_cast<std::uint8_t>(byte)})});
+        Enqueue({Special(1, 1, {c.byte}), Special(1, 2, {c.byte})});
         Table().ProcessWith(&steps);
-        const int signedByte = byte < 128 ? byte : byte - 256;
-        EXPECT_EQ(static_cast<float>(vehicle.spin), static_cast<float>(byte * pi / 128)) << byte;
-        EXPECT_EQ(static_cast<float>(vehicle.steering), static_cast<float>(signedByte * pi / 254))
-            << byte;
+        EXPECT_DOUBLE_EQ(vehicle.spin, c.spin);
+        EXPECT_DOUBLE_EQ(vehicle.steering, c.steering);
+        EXPECT_EQ(static_cast<float>(vehicle.spin), static_cast<float>(c.spin));
+        EXPECT_EQ(static_cast<float>(vehicle.steering), static_cast<float>(c.steering));
     }
 }
 

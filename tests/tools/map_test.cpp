@@ -14,6 +14,7 @@
 #include "engine/sector.h"
 #include "engine/terrain.h"
 #include "engine/view_volume.h"
+#include "shell/flyby_paths.h"
 #include "tests/tools/data_set.h"
 #include "tools/simpeer/world.h"
 
@@ -257,15 +258,13 @@ TEST(TownSquares, StandLevelOnLevelledGroundThatBlendsIntoTheLand) {
 }
 
 // The places the 3D program's cameras look from: the static view (the map's first camera) and
-// the two flybys' paths.
+// the two flybys' paths, as the program drives them.
 std::vector<engine::Vec3> CameraPlaces(const LoadedMap& map) {
     std::vector<engine::Vec3> places = {map.Scene().GetCameraPositions().at(0).position};
-    for (int degrees = 0; degrees < 360; degrees += 15) {
-        const double a = degrees * std::numbers::pi / 180;
-        places.emplace_back(200 + 650 * std::cos(a), 270, 400 + 650 * std::sin(a));
-    }
-    for (double z = -100; z <= 857; z += 50)
-        places.emplace_back(0.25 * z + 100, 65, z);
+    for (int degrees = 0; degrees < 360; degrees += 15)
+        places.push_back(CircularFlybyPosition(degrees));
+    for (double t = kScriptedFlybyStart; t < kScriptedFlybyEnd; t += 50)
+        places.push_back(ScriptedFlybyPose(t).position);
     return places;
 }
 

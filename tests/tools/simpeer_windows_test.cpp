@@ -1,3 +1,6 @@
+#include "protocol/list_messages.h"
+#include "protocol/message_codec.h"
+#include "protocol/message_header.h"
 #include "tools/simpeer/records.h"
 #include "tools/simpeer/scenario.h"
 #include "tools/simpeer/window_tally.h"
@@ -25,7 +28,7 @@ struct TallyCase {
     std::size_t free;
 };
 
-Selection Selected(MessageType type, std::string name = "") {
+Selection Selected(simpeer::MessageType type, std::string name = "") {
     return Selection{type, std::move(name), 0};
 }
 
@@ -105,6 +108,31 @@ TEST(SimpeerWindows, TheTallyFollowsWhatOpensAndWhatRemovesEachKindOfWindow) {
     }
 }
 
+// The names of a request list frame, as the viewer reads them.
+std::vector<std::string> RequestNames(const Frame& list) {
+    if (list.bytes.size() < MessageHeader::kSize) {
+        ADD_FAILURE() << "a frame without its header";
+        return {};
+    }
+    const MessageHeader header = MessageHeader::Read(list.bytes.data());
+    EXPECT_EQ(header.type, SHOW_REQUEST_IDS);
+    EXPECT_EQ(MessageHeader::kSize + header.payloadLength, list.bytes.size());
+    const MessageCodec::Decoder decode = MessageCodec::FindDecoder(header.type);
+    if (decode == nullptr) {
+        ADD_FAILURE() << "no decoder for type " << int(header.type);
+        return {};
+    }
+    const std::size_t payload = list.bytes.size() - MessageHeader::kSize;
+    const DecodeResult result = decode(list.bytes.data() + MessageHeader::kSize, payload);
+    EXPECT_EQ(result.taken, payload) << "one record, the whole payload";
+    const auto* message = dynamic_cast<const ShowRequestIdsMessage*>(result.message.get());
+    if (message == nullptr) {
+        ADD_FAILURE() << "not a request list";
+        return {};
+    }
+    return message->names;
+}
+
 bool OpensAFreeBatchWindow(const Frame& frame) {
     return std::any_of(frame.logLines.begin(), frame.logLines.end(), [](const std::string& line) {
         return line.starts_with("SET_BATCH_INFO(TYPE=2") && !line.ends_with("STRING=\"\");\n");
@@ -139,9 +167,9 @@ TEST(SimpeerWindows, TheLargestWorldKeepsItsWindowsToItsSizeNotItsAge) {
             }
             for (const Frame& list : scenario->Answer(Selected(HUMRED_SELECT))) {
                 tally.Sent(list);
-                // The first name of the list: its count, then the name up to its zero byte.
-                if (list.bytes.size() > 9 && list.bytes[7] > 0) {
-                    const std::string request(reinterpret_cast<const char*>(&list.bytes[8]));
+                const std::vector<std::string> requests = RequestNames(list);
+                if (!requests.empty()) {
+                    const std::string& request = requests.front();
                     tally.Heard(Selected(REQUEST_SELECT, request));
                     for (const Frame& answer :
                          scenario->Answer(Selected(REQUEST_SELECT, request))) {
@@ -168,6 +196,73 @@ TEST(SimpeerWindows, TheLargestWorldKeepsItsWindowsToItsSizeNotItsAge) {
     const std::size_t mostLate = *std::max_element(perMinute.end() - 10, perMinute.end());
     EXPECT_LE(mostLate, mostEarly + mostEarly / 10) << counts;
     EXPECT_LE(tally.FreeBatches(), 1u);
+}
+
+// What the default world shows of its thefts, read from the viewer's log lines: a theft's text
+// stays in the robbed car's batch window until the car has got over it, when its window's frame
+// turns from red, or until it takes its next load, whichever comes first.
+struct TheftWatch {
+    std::map<std::uint16_t, std::string> batchText; // the last one at each object
+    std::set<std::uint16_t> robbed;                 // showing a theft, not loaded since
+    std::set<std::uint16_t> overIt;                 // their frame turned from red this tick
+    std::size_t thefts = 0;
+    std::size_t recoveries = 0;
+
+    void Read(const std::string& line) {
+        static const std::regex batch(
+            R"re(^SET_BATCH_INFO\(TYPE=1, ID=(\d+), X=0, Y=0, STRING="(.*)"\);)re");
+        static const std::regex frame(R"re(^SETINFO_FRAME\(ID=(\d+), COLOR=(\d+)\))re");
+        static const std::regex action(
+            R"re(^ACTION\(AGENT_NAME="[^"]*", PARENT_ID=(\d+), TYPE=1\))re");
+        static const std::regex kill(R"re(^KILL\(ID=(\d+)\))re");
+        constexpr int kRed = 1;
+        std::smatch m;
+        auto id = [&] { return static_cast<std::uint16_t>(std::stoi(m[1])); };
+        if (std::regex_search(line, m, batch)) {
+            batchText[id()] = m[2];
+            if (m[2].str().find("Goods stolen") != std::string::npos) {
+                robbed.insert(id());
+                ++thefts;
+            }
+        } else if (std::regex_search(line, m, frame)) {
+            if (std::stoi(m[2]) != kRed && robbed.count(id())) {
+                overIt.insert(id());
+            }
+        } else if (std::regex_search(line, m, action) || std::regex_search(line, m, kill)) {
+            robbed.erase(id());
+        }
+    }
+
+    // At the end of a tick: the cars that got over their theft show it no more.
+    void EndTick() {
+        for (const std::uint16_t car : overIt) {
+            if (robbed.erase(car) > 0) {
+                EXPECT_EQ(batchText[car], "") << "car " << car;
+                ++recoveries;
+            }
+        }
+        overIt.clear();
+    }
+};
+
+TEST(SimpeerWindows, ACarsTheftLeavesItsBatchWindowWhenTheCarHasGotOverIt) {
+    LogisticsSettings settings;
+    settings.durationSeconds = 600;
+    auto scenario = MakeLogisticsScenario(settings);
+    TheftWatch watch;
+    std::uint64_t tick = 0;
+    while (auto next = scenario->Next()) {
+        if (next->timeUs != tick) {
+            watch.EndTick();
+            tick = next->timeUs;
+        }
+        for (const std::string& line : next->frame.logLines) {
+            watch.Read(line);
+        }
+    }
+    watch.EndTick();
+    // The default world's first ten minutes hold thefts that cars get over before they load.
+    EXPECT_GT(watch.recoveries, 0u) << watch.thefts << " thefts";
 }
 
 // What the default world's first minute shows, read from the viewer's log lines: the windows
