@@ -7,9 +7,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 
 bool StartProgram(int argc, char* argv[], const char* configFile) {
+    // A block above 128 KiB, such as a huge frame and what is decoded from it, gets a mapping of
+    // its own that goes back to the system when it is freed. Left to itself, the allocator raises
+    // this bound when the first such block is freed and keeps later ones in its heap for good.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+
     // A reader of a pipe sees each console line as soon as it is printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 

@@ -15,9 +15,11 @@
 #include "scene3d/lod_mesh.h"
 #include "shell/app_base.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 WorldFactory* g_worldFactory = nullptr;
 
@@ -35,8 +37,21 @@ constexpr const char* kThresholdKeys[3][3] = {
 constexpr double kPositionParts = 65536.0;
 constexpr double kRadiusParts = 65535.0;
 
-std::string Level(const std::string& text, int level) {
-    return text + "_LOD" + std::to_string(level);
+// A model takes at most this many bytes of its object's name, so that each of its nodes costs at
+// most about a kilobyte more than its part's own name, however long the object's name. The object
+// keeps the whole name for all that is shown; picking and removal go by the very node, so two
+// names alike in these bytes still keep their models apart.
+constexpr std::size_t kModelNameBytes = 1018;
+
+std::string Level(std::string_view text, int level) {
+    std::string leveled(text);
+    leveled += "_LOD";
+    leveled += std::to_string(level);
+    return leveled;
+}
+
+std::string ModelName(std::string_view objectName, int level) {
+    return Level(objectName.substr(0, kModelNameBytes), level);
 }
 
 double TerrainDepth() {
@@ -75,27 +90,27 @@ DisplayedObject* WorldFactory::MakeObject(const CreateMessage& message) {
     LODMesh* object = nullptr;
     if (message.type == "CAR") {
         const std::array<double, 3>& t = Thresholds(kCar);
-        auto* model1 = new Car1ModelLOD1(resources_, Level(name, 1), Level(texture, 1));
-        auto* model2 = new Car1ModelLOD2(resources_, Level(name, 2), Level(texture, 2));
-        auto* model3 = new Car1ModelLOD3(resources_, Level(name, 3), Level(texture, 3));
-        auto* model4 = new Car1BBoxModel(Level(name, 4), Level(texture, 4));
+        auto* model1 = new Car1ModelLOD1(resources_, ModelName(name, 1), Level(texture, 1));
+        auto* model2 = new Car1ModelLOD2(resources_, ModelName(name, 2), Level(texture, 2));
+        auto* model3 = new Car1ModelLOD3(resources_, ModelName(name, 3), Level(texture, 3));
+        auto* model4 = new Car1BBoxModel(ModelName(name, 4), Level(texture, 4));
         object = new LODMesh(name, message.id, model1, t[0], model2, t[1], model3, t[2], model4);
         object->SetViewpoint(0, Viewpoint({4, 4, 8}, {0, 2, -2}));
         object->SetViewpoint(1, Viewpoint({0.2f, 0.85f, -0.2f}, {0.2f, 0.82f, -0.4f}));
         object->SetWindowAnchor({0, 1, 0});
     } else if (message.type == "BANDIT_CAR") {
         const std::array<double, 3>& t = Thresholds(kBanditCar);
-        auto* model1 = new Car2ModelLOD1(resources_, Level(name, 1), Level(texture, 1));
-        auto* model2 = new Car2ModelLOD2(resources_, Level(name, 2), Level(texture, 2));
-        auto* model3 = new Car2ModelLOD3(resources_, Level(name, 3), Level(texture, 3));
-        auto* model4 = new Car2BBoxModel(Level(name, 4), Level(texture, 4));
+        auto* model1 = new Car2ModelLOD1(resources_, ModelName(name, 1), Level(texture, 1));
+        auto* model2 = new Car2ModelLOD2(resources_, ModelName(name, 2), Level(texture, 2));
+        auto* model3 = new Car2ModelLOD3(resources_, ModelName(name, 3), Level(texture, 3));
+        auto* model4 = new Car2BBoxModel(ModelName(name, 4), Level(texture, 4));
         object = new LODMesh(name, message.id, model1, t[0], model2, t[1], model3, t[2], model4);
         object->SetViewpoint(0, Viewpoint({3, 3, 6}, {0, 1, -2}));
         object->SetViewpoint(1, Viewpoint({1, 1, 2}, {0, 0.5f, -1}));
         object->SetWindowAnchor({0, 0.85f, 0.3f});
     } else if (message.type == "CITY") {
         const std::array<double, 3>& t = Thresholds(kCity);
-        auto* base = new CityBaseModel(resources_, Level(name, 1), Level(texture, 1));
+        auto* base = new CityBaseModel(resources_, ModelName(name, 1), Level(texture, 1));
         object = new LODMesh(name, message.id, base, t[0], nullptr, t[1], nullptr, t[2], nullptr);
         object->SetViewpoint(0, Viewpoint({5, 10, -15}, {0, 0, 0}));
         object->SetWindowAnchor({0, 20, 0});

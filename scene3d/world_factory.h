@@ -28,9 +28,10 @@ public:
 
     // The object of a CREATE of type "CAR", "BANDIT_CAR" or "CITY" (compared exactly), appended
     // to the application's object list; null for any other type. The models are named
-    // "<name>_LOD1" to "<name>_LOD4" with the textures "<texture>_LOD1" to "<texture>_LOD4" (a
-    // town has the first only), of any length; a texture not in the material cache ends the
-    // program with its line. The radius is RADIUS × terrain depth / 65535.
+    // "<name>_LOD1" to "<name>_LOD4" after the first 1,018 bytes of the name, which the object
+    // keeps whole, with the textures "<texture>_LOD1" to "<texture>_LOD4" of any length (a town
+    // has the first only); a texture not in the material cache ends the program with its line.
+    // The radius is RADIUS × terrain depth / 65535.
     DisplayedObject* MakeObject(const CreateMessage& message) override;
     // A batch window of no object standing on the terrain at (X, Y) × depth / 65536, white on
     // (112, 36, 96) with a white frame, listed with the application's batch windows, which delete

@@ -14,7 +14,9 @@
 #include "tests/scene3d/table_fixture.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +59,37 @@ protected:
     int Colour(int a, int b) { return Table().GetConnectionColours()[Table().PairIndex(a, b)]; }
     int Sees(int a, int b) { return Table().GetVisibility()[Table().PairIndex(a, b)]; }
     int Count(WindowListKind list) { return app_->WindowList(list).Count(); }
+
+    // The nodes of every model of the object, as the application's model list holds them, and
+    // the bytes of their names.
+    struct NodeNames {
+        std::size_t nodes = 0;
+        std::size_t bytes = 0;
+    };
+    NodeNames NodeNamesOf(const LODMesh* object) {
+        NodeNames names;
+        for (ModelNodeRef* ref = app_->GetModelNodes().Head(); ref;
+             ref = ModelNodeRefList::NextOf(ref)) {
+            const ModelNode* root = ref->GetNode();
+            while (root->GetParent() != nullptr)
+                root = root->GetParent();
+            if (root->GetOwner() != object)
+                continue;
+            ++names.nodes;
+            names.bytes += ref->GetNode()->GetName().size();
+        }
+        return names;
+    }
+    // The names of the object's models, most detailed first.
+    std::vector<std::string> ModelNames(const LODMesh* object) {
+        std::vector<std::string> names;
+        for (ModelNodeRef* ref = app_->GetModelNodes().Head(); ref;
+             ref = ModelNodeRefList::NextOf(ref))
+            if (ref->GetNode()->GetParent() == nullptr && ref->GetNode()->GetOwner() == object)
+                names.push_back(ref->GetName());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 struct TableCase {
@@ -171,21 +204,78 @@ TEST_F(TableProcessingTest, ACreateOverAnObjectOfTheSameNameReplacesThatVeryObje
     EXPECT_EQ(app_->GetVehicleAgentsWindows().Head()->GetWindow(), replaced->GetAgentsWindow());
 }
 
-TEST_F(TableProcessingTest, NamesAndTexturesOfAnyLengthMakeTheirModels) {
-    const std::string name(3000, 'n');
+TEST_F(TableProcessingTest, ModelsTakeTheFirst1018BytesOfNamesOfAnyLengthAndTexturesWhole) {
     const std::string texture(2100, 't');
     for (int level = 1; level <= 4; ++level)
         app_->LoadTexture(
             texture + "_LOD" + std::to_string(level),
             g_config->Get("TEXTURE_CAR1_KABINA_TEXTURE01_LOD" + std::to_string(level)));
-    Enqueue(Create(1, name, "CAR", texture));
+    struct NameCase {
+        const char* type;
+        std::size_t length;
+        // How much of the name the model names begin with, and how many models there are.
+        std::size_t kept;
+        int levels;
+    };
+    const NameCase cases[] = {
+        {"CAR", 1017, 1017, 4},        {"CAR", 1018, 1018, 4},  {"CAR", 1019, 1018, 4},
+        {"BANDIT_CAR", 3000, 1018, 4}, {"CITY", 1019, 1018, 1},
+    };
+    int id = 0;
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " of " + std::to_string(c.length) + " bytes");
+        const std::string name(c.length, static_cast<char>('a' + id));
+        Enqueue(Create(id, name, c.type, texture));
+        Step();
+        const LODMesh* object = Object(id++);
+        ASSERT_NE(object, nullptr);
+        // Compared whole, without printing them.
+        EXPECT_TRUE(object->GetName() == name);
+        std::vector<std::string> expected;
+        for (int level = 1; level <= c.levels; ++level)
+            expected.push_back(name.substr(0, c.kept) + "_LOD" + std::to_string(level));
+        EXPECT_TRUE(ModelNames(object) == expected);
+        // A town's base takes its own texture, not the message's.
+        if (c.levels == 1)
+            continue;
+        const std::string level = "_LOD" + std::to_string(object->GetLevel() + 1);
+        EXPECT_TRUE(MaterialOf(object->GetCurrentModel()) == texture + level);
+    }
+}
+
+// Two cars whose megabyte names differ only in their last byte, beside a car of a short name.
+// Their models share their names, yet the KILL of one takes its very nodes and leaves the
+// other's.
+TEST_F(TableProcessingTest, AMegabyteNameCostsEachNodeAtMostAKilobyteMoreThanAShortName) {
+    const std::string first(std::size_t{1} << 20, 'n');
+    const std::string second = first.substr(0, first.size() - 1) + 'm';
+    Enqueue({Create(1, "Car01"), Create(2, first), Create(3, second), SetInfo(2, "on"),
+             SetInfo(3, "on")});
     Step();
-    ASSERT_NE(Object(1), nullptr);
-    // Compared whole, without printing them.
-    EXPECT_TRUE(Object(1)->GetName() == name);
-    const std::string level = "_LOD" + std::to_string(Object(1)->GetLevel() + 1);
-    EXPECT_TRUE(Object(1)->GetCurrentModel()->GetName() == name + level);
-    EXPECT_TRUE(MaterialOf(Object(1)->GetCurrentModel()) == texture + level);
+    const NodeNames shortNamed = NodeNamesOf(Object(1));
+    ASSERT_GT(shortNamed.nodes, 0u);
+    for (const auto& [id, name] : {std::pair{2, &first}, std::pair{3, &second}}) {
+        SCOPED_TRACE(id);
+        const NodeNames cost = NodeNamesOf(Object(id));
+        EXPECT_EQ(cost.nodes, shortNamed.nodes);
+        EXPECT_LE(cost.bytes, shortNamed.bytes + cost.nodes * 1024);
+        EXPECT_TRUE(Object(id)->GetName() == *name);
+        ASSERT_NE(Object(id)->GetAgentsWindow(), nullptr);
+        EXPECT_TRUE(Object(id)->GetAgentsWindow()->GetName() == *name);
+    }
+
+    const NodeNames kept = NodeNamesOf(Object(3));
+    const int listed = app_->GetModelNodes().Count();
+    Enqueue(Kill(2));
+    Step();
+    EXPECT_TRUE(app_->released == std::vector<std::string>{first});
+    const NodeNames left = NodeNamesOf(Object(3));
+    EXPECT_EQ(left.nodes, kept.nodes);
+    EXPECT_EQ(left.bytes, kept.bytes);
+    EXPECT_EQ(app_->GetModelNodes().Count(), listed - static_cast<int>(kept.nodes));
+    const ModelNode* found = app_->FindMesh(first.substr(0, 1018) + "_LOD1", false);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetOwner(), Object(3));
 }
 
 TEST_F(TableProcessingTest, LinesAndVisibilityOfPairsAsTheMessagesSetThem) {
