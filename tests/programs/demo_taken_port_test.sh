@@ -12,9 +12,9 @@ cleanup() {
 trap cleanup EXIT
 (cd "$2/data" && exec "$2/bin/tavril3d" -video=null) > "$tmp/other.txt" 2>&1 &
 other=$!
-for _ in $(seq 100); do
-  grep -q "^UDP ready" "$tmp/other.txt" && break
-  sleep 0.1
+end=$(($(date +%s) + 30))
+until grep -q "^UDP ready" "$tmp/other.txt" || [ "$(date +%s)" -ge "$end" ]; do
+  sleep 0.05
 done
 grep -q "^UDP ready" "$tmp/other.txt" || { cat "$tmp/other.txt"; echo "the other viewer did not take the port"; exit 1; }
 status=0

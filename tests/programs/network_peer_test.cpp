@@ -10,8 +10,6 @@
 #include "protocol/network_endpoints.h"
 #include "protocol/recording_reader.h"
 
-#include <future>
-
 namespace {
 
 class NetworkPeerTest : public ProgramTest {
@@ -83,10 +81,10 @@ TEST_F(NetworkPeerTest, ManyFramesPerSendAndSplitsAnywhereArriveWhole) {
 }
 
 TEST_F(NetworkPeerTest, DiscoveryIsIgnoredWhileAPeerIsConnected) {
-    // The first peer keeps its connection for a while after its scenario.
+    // The first peer keeps its connection after its scenario until it is stopped.
     std::vector<std::string> first = Direct();
-    first.insert(first.end(), {"--wait", "3", "hex", "01 00000000"});
-    auto connected = std::async(std::launch::async, [&] { return Peer(first, {}); });
+    first.insert(first.end(), {"--wait", "60", "hex", "01 00000000"});
+    StartedProgram connected(ProgramPath("simpeer"), Dir(), first);
     ASSERT_TRUE(WaitUntil([&] { return sink.Count() == 1; }));
 
     std::vector<std::string> second = Discover();
@@ -95,7 +93,7 @@ TEST_F(NetworkPeerTest, DiscoveryIsIgnoredWhileAPeerIsConnected) {
     EXPECT_GE(console.Count("UDP request ignored.\n"), 1);
     EXPECT_EQ(console.Count("UDP request ignored.\n"), console.Count("UDP request received.\n"));
 
-    EXPECT_EQ(connected.get().exitCode, 0);
+    EXPECT_EQ(connected.Stop().exitCode, 0);
     // Once the first has gone, discovery finds the viewer again.
     EXPECT_EQ(Peer(Discover(), {"hex", "03 02000000 0700"}).exitCode, 0);
     ASSERT_TRUE(WaitUntil([&] { return sink.Count() == 2; }));

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -17,6 +18,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kKillGrace{5000};
+// How often a wait looks again.
+constexpr std::chrono::milliseconds kPollPause{10};
 // How long output is still collected after the program has ended (a child it left behind may
 // hold the pipes open).
 constexpr std::chrono::milliseconds kDrainLimit{1000};
@@ -46,26 +49,15 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts) {
     return pointers;
 }
 
-// Reads what is there; false when the pipe is closed.
-bool ReadSome(int fd, std::string& into) {
-    char buffer[4096];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-        into.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
-    return n < 0 && (errno == EINTR || errno == EAGAIN);
-}
-
 } // namespace
 
 std::filesystem::path ProgramPath(std::string_view program) {
     return std::filesystem::path(TAVRIL_BIN_DIR) / program;
 }
 
-RunResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& workDir,
-                     const std::vector<std::string>& args, const RunOptions& options) {
-    RunResult result;
+StartedProgram::StartedProgram(const std::filesystem::path& program,
+                               const std::filesystem::path& workDir,
+                               const std::vector<std::string>& args, const RunOptions& options) {
     std::vector<std::string> argTexts{program.string()};
     argTexts.insert(argTexts.end(), args.begin(), args.end());
     std::vector<std::string> envTexts = MakeEnvironment(options);
@@ -74,16 +66,18 @@ RunResult RunProgram(const std::filesystem::path& program, const std::filesystem
     const std::string dir = workDir.string();
 
     int outPipe[2], errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+    if (pipe2(outPipe, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "cannot make pipes";
-        return result;
+        return;
     }
-    const pid_t pid = fork();
-    if (pid < 0) {
-        ADD_FAILURE() << "cannot fork";
-        return result;
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "cannot make pipes";
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return;
     }
-    if (pid == 0) {
+    pid_ = fork();
+    if (pid_ == 0) {
         // Only async-signal-safe calls between fork and exec.
         const int devNull = open("/dev/null", O_RDONLY);
         if (devNull < 0 || dup2(devNull, STDIN_FILENO) < 0 || dup2(outPipe[1], STDOUT_FILENO) < 0 ||
@@ -94,46 +88,130 @@ RunResult RunProgram(const std::filesystem::path& program, const std::filesystem
     }
     close(outPipe[1]);
     close(errPipe[1]);
-    fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
-    fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
+    if (pid_ < 0) {
+        ADD_FAILURE() << "cannot fork";
+        close(outPipe[0]);
+        close(errPipe[0]);
+        return;
+    }
+    pipes_[0] = outPipe[0];
+    pipes_[1] = errPipe[0];
+    fcntl(pipes_[0], F_SETFL, O_NONBLOCK);
+    fcntl(pipes_[1], F_SETFL, O_NONBLOCK);
+    signalAt_ = Clock::now() + options.timeLimit;
+    reader_ = std::thread(&StartedProgram::Read, this);
+}
 
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
-    const auto start = Clock::now();
-    auto nextSignalAt = start + options.timeLimit;
-    int nextSignal = SIGTERM;
-    bool exited = false;
-    Clock::time_point drainUntil{};
-    while (true) {
-        const bool open = fds[0].fd >= 0 || fds[1].fd >= 0;
-        if (exited && (!open || Clock::now() >= drainUntil))
-            break;
+StartedProgram::~StartedProgram() {
+    if (pid_ > 0 && !finished_)
+        Finish(true);
+}
+
+void StartedProgram::Read() {
+    pollfd fds[2] = {{pipes_[0], POLLIN, 0}, {pipes_[1], POLLIN, 0}};
+    while ((fds[0].fd >= 0 || fds[1].fd >= 0) && !stopReading_) {
         poll(fds, 2, 20);
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) &&
-                !ReadSome(fds[i].fd, *sinks[i])) {
-                close(fds[i].fd);
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                std::lock_guard lock(mutex_);
+                (i == 0 ? result_.out : result_.err).append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 fds[i].fd = -1;
             }
         }
-        if (!exited) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                exited = true;
-                drainUntil = Clock::now() + kDrainLimit;
-                result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-            } else if (Clock::now() >= nextSignalAt && nextSignal != 0) {
-                result.timedOut = true;
-                kill(pid, nextSignal);
-                nextSignal = nextSignal == SIGTERM ? SIGKILL : 0;
-                nextSignalAt = Clock::now() + kKillGrace;
-            }
-        }
     }
-    for (const pollfd& fd : fds)
-        if (fd.fd >= 0)
-            close(fd.fd);
-    return result;
+    readerDone_ = true;
+}
+
+bool StartedProgram::Ended() {
+    if (pid_ > 0 && !ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) {
+        ended_ = true;
+        endedAt_ = Clock::now();
+    }
+    return ended_ || pid_ < 0;
+}
+
+bool StartedProgram::WaitUntil(const std::function<bool()>& condition,
+                               std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!condition()) {
+        // Once the program has ended and its output is read, nothing changes any more.
+        if (Ended() && (readerDone_ || Clock::now() >= endedAt_ + kDrainLimit))
+            return condition();
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kPollPause);
+    }
+    return true;
+}
+
+bool StartedProgram::WaitForEnd(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!Ended()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kPollPause);
+    }
+    return true;
+}
+
+bool StartedProgram::WaitForOutput(std::string_view text, std::chrono::milliseconds limit) {
+    return WaitUntil([&] { return Out().find(text) != std::string::npos; }, limit);
+}
+
+std::string StartedProgram::Out() const {
+    std::lock_guard lock(mutex_);
+    return result_.out;
+}
+
+RunResult StartedProgram::Stop() {
+    return Finish(true);
+}
+
+RunResult StartedProgram::Wait() {
+    return Finish(false);
+}
+
+RunResult StartedProgram::Finish(bool stop) {
+    if (pid_ < 0 || finished_) {
+        std::lock_guard lock(mutex_);
+        return result_;
+    }
+    int nextSignal = SIGTERM;
+    if (stop && !Ended()) {
+        kill(pid_, SIGTERM);
+        result_.stopped = true;
+        nextSignal = SIGKILL;
+        signalAt_ = Clock::now() + kKillGrace;
+    }
+    while (!Ended()) {
+        if (Clock::now() >= signalAt_ && nextSignal != 0) {
+            result_.timedOut = result_.timedOut || !result_.stopped;
+            kill(pid_, nextSignal);
+            nextSignal = nextSignal == SIGTERM ? SIGKILL : 0;
+            signalAt_ = Clock::now() + kKillGrace;
+        }
+        std::this_thread::sleep_for(kPollPause);
+    }
+    while (!readerDone_ && Clock::now() < endedAt_ + kDrainLimit)
+        std::this_thread::sleep_for(kPollPause);
+    stopReading_ = true;
+    reader_.join();
+    close(pipes_[0]);
+    close(pipes_[1]);
+    finished_ = true;
+    std::lock_guard lock(mutex_);
+    result_.exitCode = WIFEXITED(status_) ? WEXITSTATUS(status_) : -WTERMSIG(status_);
+    return result_;
+}
+
+RunResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& workDir,
+                     const std::vector<std::string>& args, const RunOptions& options) {
+    return StartedProgram(program, workDir, args, options).Wait();
 }
 
 void ProgramTest::SetUp() {
@@ -171,4 +249,10 @@ bool ProgramTest::Exists(const std::filesystem::path& relative) const {
 RunResult ProgramTest::Run(std::string_view program, const std::vector<std::string>& args,
                            const RunOptions& options) const {
     return RunProgram(ProgramPath(program), dir_, args, options);
+}
+
+std::unique_ptr<StartedProgram> ProgramTest::Start(std::string_view program,
+                                                   const std::vector<std::string>& args,
+                                                   const RunOptions& options) const {
+    return std::make_unique<StartedProgram>(ProgramPath(program), dir_, args, options);
 }

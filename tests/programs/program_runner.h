@@ -14,11 +14,25 @@
 // found in the build's bin folder. Tests that start a viewer with the network on must be in a test
 // executable registered with RESOURCE_LOCK udp5555, and use discovery_port.h: the port checked in
 // SetUp, and a scenario name of their own for the viewer and simpeer.
+//
+// A program that must run beside the test is started, and the test waits for the effect it
+// needs, never for a fixed time:
+//
+//   const auto viewer = Start("tavril3d", {"-video=null"});
+//   ASSERT_TRUE(viewer->WaitForOutput("UDP ready.\n"));
+//   ...
+//   const RunResult r = viewer->Stop();
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,12 +51,65 @@ struct RunResult {
     int exitCode = -1;
     // True when the time limit ran out and the program was signalled.
     bool timedOut = false;
+    // True when the test stopped the program while it was still running.
+    bool stopped = false;
     std::string out; // everything the program wrote to standard output
     std::string err; // everything it wrote to standard error
 };
 
+// How long a test waits for an effect of a program it started before it gives up: long enough
+// for a machine busy with other work, and only waited out when the effect never comes.
+inline constexpr std::chrono::milliseconds kEffectLimit{30000};
+
 // The full path of a program built into the build's bin folder.
 std::filesystem::path ProgramPath(std::string_view program);
+
+// A program started in workDir with standard input from /dev/null, running beside the test,
+// which waits for the effects it needs (a line of its output, a file) and then ends it or waits
+// for its end. Its output is read as it comes, so it never blocks on a full pipe. A program
+// still running when this goes away is stopped.
+class StartedProgram {
+public:
+    StartedProgram(const std::filesystem::path& program, const std::filesystem::path& workDir,
+                   const std::vector<std::string>& args = {}, const RunOptions& options = {});
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+    ~StartedProgram();
+
+    // Polls the condition until it holds, the program has ended or the limit is up; whether it
+    // holds.
+    bool WaitUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds limit = kEffectLimit);
+    // Whether the program ends within the limit.
+    bool WaitForEnd(std::chrono::milliseconds limit = kEffectLimit);
+    // Whether the program writes the text to its standard output within the limit.
+    bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit = kEffectLimit);
+    // What the program wrote to its standard output so far.
+    std::string Out() const;
+    // Sends SIGTERM, the orderly way out, when the program still runs (SIGKILL 5 s later), and
+    // returns the result once it has ended.
+    RunResult Stop();
+    // Returns the result once the program has ended by itself or at its time limit.
+    RunResult Wait();
+
+private:
+    bool Ended();
+    RunResult Finish(bool stop);
+    void Read();
+
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+    bool finished_ = false;
+    std::chrono::steady_clock::time_point endedAt_;
+    std::chrono::steady_clock::time_point signalAt_;
+    mutable std::mutex mutex_;
+    RunResult result_;        // its output as far as it is read; the rest once it has ended
+    int pipes_[2] = {-1, -1}; // the reading ends of standard output and standard error
+    std::atomic<bool> stopReading_ = false;
+    std::atomic<bool> readerDone_ = false;
+    std::thread reader_;
+};
 
 // Runs the program at that path in workDir with standard input from /dev/null, and returns when
 // it has ended and its output streams are read.
@@ -64,6 +131,10 @@ protected:
     // Runs a program of the bin folder in the working folder.
     RunResult Run(std::string_view program, const std::vector<std::string>& args = {},
                   const RunOptions& options = {}) const;
+    // Starts a program of the bin folder in the working folder, beside the test.
+    std::unique_ptr<StartedProgram> Start(std::string_view program,
+                                          const std::vector<std::string>& args = {},
+                                          const RunOptions& options = {}) const;
 
 private:
     std::filesystem::path dir_;

@@ -56,10 +56,10 @@ TEST_F(ShellAppTest, InputReachesTheHooksAndEscEndsTheRunInOrder) {
 }
 
 TEST_F(ShellAppTest, SigtermEndsTheRunWithTheOrderlyTearDown) {
-    RunOptions options;
-    options.timeLimit = std::chrono::milliseconds(700);
-    const RunResult r = Run("shell_test_app", {"-video=null"}, options);
-    EXPECT_TRUE(r.timedOut);
+    const auto app = Start("shell_test_app", {"-video=null"});
+    ASSERT_TRUE(app->WaitForOutput("Resources loaded.\n")) << app->Out();
+    const RunResult r = app->Stop();
+    EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.starts_with("Resources loaded.\n")) << r.out;
     EXPECT_NE(r.out.find("Application deleted after "), std::string::npos) << r.out;

@@ -2,17 +2,13 @@
 // as simpeer expects it (every message type, hostile input, a minute of the living world), and
 // F11 records the very frames that simpeer writes into a recording of its own.
 #include "tests/programs/discovery_port.h"
+#include "tests/programs/simpeer_play.h"
 #include "tests/programs/tavril3d_fixture.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <future>
-#include <thread>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // The frames of a recording file, times aside.
 std::vector<std::string> Frames(const std::string& recording) {
@@ -35,20 +31,16 @@ protected:
         Configure("LOGFILE=run.log\nFPS=100\nRECORDER_FILE=viewer.rec\nSCENARIO_NAME=" +
                   UniqueScenarioName());
     }
-    // Runs the viewer with the input lines for at most limit, while simpeer (started after a
-    // second) finds it and plays; returns simpeer's result.
+    // Plays the scenario to the viewer started with the input lines (see PlayTo) and ends it
+    // once its log is complete, after the viewer has printed the line ready; returns simpeer's
+    // result.
     RunResult Play(const std::vector<std::string>& simpeerArgs,
                    const std::vector<std::string>& input = {},
-                   std::chrono::milliseconds limit = 6s) {
-        RunOptions options;
-        options.timeLimit = limit;
-        auto viewer = std::async(std::launch::async, [&] { return RunViewer(input, options); });
-        std::this_thread::sleep_for(1s);
-        std::vector<std::string> args{"--name", UniqueScenarioName(), "--timeout",
-                                      "10",     "--expect",           "expected.log"};
-        args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
-        const RunResult peer = Run("simpeer", args);
-        viewerResult = viewer.get();
+                   const std::string& ready = "UDP ready.\n") {
+        const auto viewer = StartViewer(input);
+        EXPECT_TRUE(viewer->WaitForOutput(ready)) << viewer->Out();
+        const RunResult peer = PlayTo(*viewer, Dir(), simpeerArgs);
+        viewerResult = StopOnceLogged(*viewer, Dir());
         return peer;
     }
 
@@ -68,13 +60,13 @@ TEST_F(Tavril3DNetworkTest, HostileInputLogsTheRecordsBeforeEachBadOne) {
     const RunResult peer = Play({"--speed", "0", "malformed"});
     EXPECT_TRUE(peer.exitCode == 0 || peer.exitCode == 3) << peer.out << peer.err;
     EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out;
-    EXPECT_TRUE(viewerResult.timedOut) << "the viewer ran on until it was ended";
+    EXPECT_TRUE(viewerResult.stopped) << "the viewer ran on until it was ended";
     ASSERT_FALSE(ReadFile("expected.log").empty());
     EXPECT_EQ(ReadFile("run.log"), ReadFile("expected.log"));
 }
 
 TEST_F(Tavril3DNetworkTest, AMinuteOfTheLivingWorldIsLoggedExactlyAsSent) {
-    const RunResult peer = Play({"--speed", "0", "--duration", "60", "logistics"}, {}, 10s);
+    const RunResult peer = Play({"--speed", "0", "--duration", "60", "logistics"});
     EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
     EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out;
     const std::string expected = ReadFile("expected.log");
@@ -84,8 +76,10 @@ TEST_F(Tavril3DNetworkTest, AMinuteOfTheLivingWorldIsLoggedExactlyAsSent) {
 }
 
 TEST_F(Tavril3DNetworkTest, F11RecordsWhatSimpeerRecords) {
-    // F11 at the first frame, before simpeer is started, and again once it is long done.
-    const RunResult peer = Play({"--speed", "0", "smoke"}, {"1 key 1021", "400 key 1021"});
+    // F11 at the first frame, before simpeer is started; the orderly end stops the recording
+    // once the log shows that every frame has arrived.
+    const RunResult peer =
+        Play({"--speed", "0", "smoke"}, {"1 key 1021"}, "Recording started ...\n");
     EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
     EXPECT_NE(viewerResult.out.find("Recording started ...\n"), std::string::npos);
     EXPECT_NE(viewerResult.out.find("Recording stopped.\n"), std::string::npos);

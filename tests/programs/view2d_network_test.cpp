@@ -3,10 +3,9 @@
 // the log file, which must hold exactly the lines that simpeer itself expects for what it sent,
 // while the map objects are made, moved and ended by the 2D processing.
 #include "tests/programs/discovery_port.h"
+#include "tests/programs/simpeer_play.h"
 #include "tests/programs/view2d_data_set.h"
 
-#include <chrono>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -21,18 +20,12 @@ protected:
         UseDataSet("USE_NETWORK=true\nLOGFILE=run.log\nSCENARIO_NAME=" + UniqueScenarioName() +
                    "\nFPS=100");
     }
-    // Runs the viewer while simpeer finds it and sends the scenario; the viewer is ended by
-    // SIGTERM, its orderly way out, once its time is up.
-    RunResult Play(const std::vector<std::string>& simpeerArgs, int seconds = 5) {
-        RunOptions options;
-        options.timeLimit = std::chrono::seconds(seconds);
-        auto viewer = std::async(std::launch::async,
-                                 [&] { return Run("tavril2d", {"-video=null"}, options); });
-        std::vector<std::string> args{"--name", UniqueScenarioName(), "--timeout",
-                                      "4",      "--expect",           "expected.log"};
-        args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
-        const RunResult peer = Run("simpeer", args);
-        viewerResult = viewer.get();
+    // Plays the scenario to the viewer and ends it once its log is complete (see PlayTo);
+    // returns simpeer's result.
+    RunResult Play(const std::vector<std::string>& simpeerArgs) {
+        const auto viewer = Start("tavril2d", {"-video=null"});
+        const RunResult peer = PlayTo(*viewer, Dir(), simpeerArgs);
+        viewerResult = StopOnceLogged(*viewer, Dir());
         return peer;
     }
 
@@ -58,13 +51,12 @@ TEST_F(View2DNetworkTest, HostileInputLogsTheRecordsBeforeEachBadOne) {
     // is done is a matter of timing.
     EXPECT_TRUE(peer.exitCode == 0 || peer.exitCode == 3) << peer.out << peer.err;
     EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out << viewerResult.err;
-    EXPECT_TRUE(viewerResult.timedOut) << "the viewer ran on until it was ended";
+    EXPECT_TRUE(viewerResult.stopped) << "the viewer ran on until it was ended";
     EXPECT_EQ(ReadFile("run.log"), ReadFile("expected.log"));
 }
 
 TEST_F(View2DNetworkTest, ALivingWorldIsLoggedExactlyAsSent) {
-    const RunResult peer =
-        Play({"--speed", "0", "--duration", "120", "--cars", "40", "logistics"}, 8);
+    const RunResult peer = Play({"--speed", "0", "--duration", "120", "--cars", "40", "logistics"});
     EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
     EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out << viewerResult.err;
     const std::string expected = ReadFile("expected.log");

@@ -4,8 +4,7 @@
 // expected lines on its own, so the comparison checks the viewer rather than restating it.
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/program_runner.h"
-
-#include <future>
+#include "tests/programs/simpeer_play.h"
 
 namespace {
 
@@ -35,18 +34,12 @@ protected:
                                      UniqueScenarioName() + "\nUSE_NETWORK=" + useNetwork + "\n");
     }
 
-    // Runs the viewer for a few seconds while simpeer finds it and sends the scenario; returns
-    // simpeer's result. The viewer is ended by SIGTERM, its orderly way out.
+    // Plays the scenario to the viewer and ends it once its log is complete (see PlayTo);
+    // returns simpeer's result.
     RunResult Play(const std::vector<std::string>& simpeerArgs) {
-        RunOptions options;
-        options.timeLimit = std::chrono::seconds(4);
-        auto viewer = std::async(std::launch::async,
-                                 [&] { return Run("shell_test_app", {"-video=null"}, options); });
-        std::vector<std::string> args{"--name", UniqueScenarioName(), "--timeout",
-                                      "3",      "--expect",           "expected.log"};
-        args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
-        const RunResult peer = Run("simpeer", args);
-        viewerResult = viewer.get();
+        const auto viewer = Start("shell_test_app", {"-video=null"});
+        const RunResult peer = PlayTo(*viewer, Dir(), simpeerArgs);
+        viewerResult = StopOnceLogged(*viewer, Dir());
         return peer;
     }
 
@@ -73,7 +66,7 @@ TEST_F(ViewerLogTest, HostileInputLogsTheRecordsBeforeEachBadOne) {
     // is done is a matter of timing.
     EXPECT_TRUE(peer.exitCode == 0 || peer.exitCode == 3) << peer.out << peer.err;
     EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out;
-    EXPECT_TRUE(viewerResult.timedOut) << "the viewer ran on until it was ended";
+    EXPECT_TRUE(viewerResult.stopped) << "the viewer ran on until it was ended";
     ASSERT_FALSE(ReadFile("expected.log").empty());
     EXPECT_EQ(ReadFile("run.log"), ReadFile("expected.log"));
 }
@@ -90,10 +83,8 @@ TEST_F(ViewerLogTest, ALivingWorldIsLoggedExactlyAsSent) {
 TEST_F(ViewerLogTest, UseNetworkStartsTheNetworkWrittenInAnyCase) {
     for (const char* value : {"TRUE", "True"}) {
         WriteConfig(value);
-        RunOptions options;
-        options.timeLimit = std::chrono::seconds(1);
-        const RunResult r = Run("shell_test_app", {"-video=null"}, options);
-        EXPECT_NE(r.out.find("UDP ready.\n"), std::string::npos) << value << "\n" << r.out;
+        const auto viewer = Start("shell_test_app", {"-video=null"});
+        EXPECT_TRUE(viewer->WaitForOutput("UDP ready.\n")) << value << "\n" << viewer->Out();
     }
 }
 

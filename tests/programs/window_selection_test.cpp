@@ -11,7 +11,6 @@
 #include "protocol/tcp_server.h"
 
 #include <cstdio>
-#include <future>
 #include <sstream>
 
 namespace {
@@ -54,13 +53,12 @@ TEST_F(WindowSelectionTest, TheSimulationReceivesEachSelectionInOrderAndWhole) {
     app.StartNetwork(sink, tcpPort + 1, tcpPort);
     ASSERT_NE(app.GetTcpServer(), nullptr);
 
-    const auto dir = std::filesystem::current_path();
-    auto peer = std::async(std::launch::async, [&] {
-        return RunProgram(ProgramPath("simpeer"), dir,
-                          {"script", "empty.txt", "--connect",
-                           "127.0.0.1:" + std::to_string(tcpPort), "--show-bytes", "--wait", "3"});
-    });
-    ASSERT_TRUE(WaitUntil([&] { return app.GetTcpServer()->IsConnected(); }, 10s));
+    // simpeer holds the connection, printing what the application sends, until the test has
+    // seen the last selection arrive.
+    StartedProgram peer(ProgramPath("simpeer"), std::filesystem::current_path(),
+                        {"script", "empty.txt", "--connect", "127.0.0.1:" + std::to_string(tcpPort),
+                         "--timeout", "30", "--show-bytes", "--wait", "60"});
+    ASSERT_TRUE(WaitUntil([&] { return app.GetTcpServer()->IsConnected(); }, kEffectLimit));
 
     StandInOwner car("car", 5);
     AgentsWindow* agents = car.CreateAgentsWindow(font, 1, 2, 3);
@@ -90,7 +88,9 @@ TEST_F(WindowSelectionTest, TheSimulationReceivesEachSelectionInOrderAndWhole) {
     EXPECT_EQ(car.GetBatchWindow(), nullptr);
     car.DestroyAgentsWindow();
 
-    const RunResult r = peer.get();
+    const std::string last = Request("REQUEST_DESELECT", names[150], 0x2a);
+    EXPECT_TRUE(peer.WaitForOutput(last)) << peer.Out();
+    const RunResult r = peer.Stop();
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::string viewerSent;
     std::istringstream lines(r.out);
@@ -103,8 +103,7 @@ TEST_F(WindowSelectionTest, TheSimulationReceivesEachSelectionInOrderAndWhole) {
                   Agent("AGENT_SELECT", "cd", 0x20) + Agent("AGENT_DESELECT", "cd", 0x21) +
                   Agent("AGENT_SELECT", shown, 0x20) + Agent("AGENT_DESELECT", shown, 0x21) +
                   Sent("HUMRED_SELECT()", 0x26, "") + Request("REQUEST_SELECT", names[150], 0x29) +
-                  Sent("HUMRED_DESELECT()", 0x27, "") +
-                  Request("REQUEST_DESELECT", names[150], 0x2a));
+                  Sent("HUMRED_DESELECT()", 0x27, "") + last);
     // The first frame exactly as the wire layout has it.
     EXPECT_EQ(viewerSent.substr(0, viewerSent.find('\n', viewerSent.find('\n') + 1)),
               "Viewer sent AGENT_SELECT(NAME=\"ab\", ID=5)\n"

@@ -2,13 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 ConsoleCapture::ConsoleCapture() {
     std::fflush(stdout);
-    char path[] = "/tmp/console-XXXXXX";
-    file_ = mkstemp(path);
-    unlink(path);
+    std::string path = (std::filesystem::temp_directory_path() / "tavril-console-XXXXXX").string();
+    file_ = mkstemp(path.data());
+    unlink(path.c_str());
     savedStdout_ = dup(STDOUT_FILENO);
     dup2(file_, STDOUT_FILENO);
 }

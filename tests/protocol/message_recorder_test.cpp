@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -50,10 +51,10 @@ Bytes Concat(const std::vector<Bytes>& parts) {
 class MessageRecorderTest : public ::testing::Test {
 protected:
     MessageRecorderTest() {
-        directory = std::filesystem::temp_directory_path() /
-                    ("recorder-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tavril-recorder-XXXXXX").string();
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
         path = (directory / "run.rec").string();
         clock.ticks = 100000;
     }

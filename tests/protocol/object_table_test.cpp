@@ -291,24 +291,26 @@ TEST_F(ObjectTableTest, ZeroCapacityDiscardsEveryObjectRecord) {
 }
 
 // The table is made in a child process, whose error line is sent where the death test reads it.
-void MakeTableWithCapacity(const std::string& value) {
+// The configuration is written by the test itself, which removes its file: the child ends
+// without the tear-down.
+void MakeTable() {
     dup2(STDERR_FILENO, STDOUT_FILENO);
-    UseConfig("MAX_OBJECT_COUNT=" + value + "\n");
     ObjectTable table;
 }
 
 // The same with the address space cut to 1 GiB: the matrices of 65536 ids need 52 GiB.
-void MakeTableInOneGigabyte(const std::string& value) {
+void MakeTableInOneGigabyte() {
     const rlimit limit{std::size_t{1} << 30, std::size_t{1} << 30};
     setrlimit(RLIMIT_AS, &limit);
-    MakeTableWithCapacity(value);
+    MakeTable();
 }
 
 using ObjectTableDeathTest = WorldTest;
 
 TEST_F(ObjectTableDeathTest, CapacityOutsideTheIdRangeEndsTheProgram) {
     for (const char* value : {"-1", "65537", "99999999999", "-99999999999"}) {
-        EXPECT_EXIT(MakeTableWithCapacity(value), ::testing::ExitedWithCode(0),
+        UseConfig("MAX_OBJECT_COUNT=" + std::string(value) + "\n");
+        EXPECT_EXIT(MakeTable(), ::testing::ExitedWithCode(0),
                     "Error: Config parameter \"MAX_OBJECT_COUNT\" out of range!")
             << value;
     }
@@ -322,7 +324,8 @@ TEST_F(ObjectTableDeathTest, MatricesThatCannotBeHadEndTheProgram) {
     GTEST_SKIP() << "the address sanitizer does not return null from a failed allocation";
 #endif
 #endif
-    EXPECT_EXIT(MakeTableInOneGigabyte("65536"), ::testing::ExitedWithCode(0),
+    UseConfig("MAX_OBJECT_COUNT=65536\n");
+    EXPECT_EXIT(MakeTableInOneGigabyte(), ::testing::ExitedWithCode(0),
                 "Error: Cannot allocate object table \\(MAX_OBJECT_COUNT=65536\\)!");
 }
 

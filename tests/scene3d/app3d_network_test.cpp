@@ -2,11 +2,11 @@
 // agent's selection and deselection; with simpeer's living world connected to it, selecting
 // HumRed in Jakarta's agents window brings the request list beside it, and selecting one of its
 // lines brings the batch windows of that request, as the simulation answers them.
+#include "base/globals.h"
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
 #include "overlay/request_list_window.h"
 #include "overlay/window_ref.h"
-#include "protocol/com_analyzer.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/palette.h"
 #include "protocol/tcp_server.h"
@@ -16,7 +16,8 @@
 #include "tests/protocol/loopback.h"
 #include "tests/scene3d/app3d_fixture.h"
 
-#include <future>
+#include <cstdio>
+#include <filesystem>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -52,7 +53,8 @@ std::string ReceiveUntilQuiet(const SocketHandle& socket, std::chrono::milliseco
 class App3DNetworkTest : public App3DFixture {
 protected:
     // Frames until the condition holds, at most for the time.
-    bool FramesUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 10s) {
+    bool FramesUntil(const std::function<bool()>& condition,
+                     std::chrono::milliseconds limit = kEffectLimit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end)
@@ -61,21 +63,11 @@ protected:
         }
         return true;
     }
-    // Frames until no record has arrived for half a second: the world has been sent whole.
-    bool FramesUntilQuiet() {
-        std::uint64_t last = 0;
-        auto still = std::chrono::steady_clock::now();
-        return FramesUntil([&] {
-            std::uint64_t received = 0;
-            for (int type = 1; type <= ComAnalyzer::kTypeCount; ++type)
-                received += g_comAnalyzer.GetReceived(type);
-            const auto now = std::chrono::steady_clock::now();
-            if (received != last) {
-                last = received;
-                still = now;
-            }
-            return received > 0 && now - still > 500ms;
-        });
+    // The size of a file, 0 when there is none.
+    static std::uintmax_t FileSize(const std::filesystem::path& file) {
+        std::error_code missing;
+        const std::uintmax_t size = std::filesystem::file_size(file, missing);
+        return missing ? 0 : size;
     }
 };
 
@@ -117,12 +109,19 @@ TEST_F(App3DNetworkTest, HumRedBringsTheRequestListAndALineItsBatchWindows) {
     const int tcpPort = FreePorts(2);
     app_->StartNetwork(app_->GetObjectTable(), tcpPort + 1, tcpPort);
     ASSERT_NE(app_->GetTcpServer(), nullptr);
-    // The world of 40 seconds at once, then the connection kept for the answers.
-    auto peer = std::async(std::launch::async, [&] {
-        return RunProgram(ProgramPath("simpeer"), Dir(),
-                          {"logistics", "--connect", "127.0.0.1:" + std::to_string(tcpPort),
-                           "--speed", "0", "--duration", "40", "--wait", "15"});
-    });
+    // The log lines of the whole world of 40 seconds, as simpeer writes them without a viewer.
+    const std::vector<std::string> world{"logistics", "--speed", "0", "--duration", "40"};
+    std::vector<std::string> dryRun{"--dry-run", "--expect", "whole.log"};
+    dryRun.insert(dryRun.end(), world.begin(), world.end());
+    ASSERT_EQ(RunProgram(ProgramPath("simpeer"), Dir(), dryRun).exitCode, 0);
+    ASSERT_GT(FileSize("whole.log"), 0u);
+    g_logFile = std::fopen("run.log", "w");
+    ASSERT_NE(g_logFile, nullptr);
+    // The world at once, then the connection kept for the answers until the application goes.
+    std::vector<std::string> live{"--connect", "127.0.0.1:" + std::to_string(tcpPort), "--wait",
+                                  "60"};
+    live.insert(live.end(), world.begin(), world.end());
+    StartedProgram peer(ProgramPath("simpeer"), Dir(), live);
 
     AgentsWindow* jakarta = nullptr;
     int humRed = -1;
@@ -135,10 +134,11 @@ TEST_F(App3DNetworkTest, HumRedBringsTheRequestListAndALineItsBatchWindows) {
                 humRed = row;
         return humRed >= 0;
     };
-    ASSERT_TRUE(FramesUntil(findHumRed)) << "Jakarta's agents window with HumRed";
-    // The requests are answered as the world stands once it is sent whole.
-    ASSERT_TRUE(FramesUntilQuiet());
-    ASSERT_TRUE(findHumRed());
+    // The requests are answered as the world stands once it is sent whole: the application has
+    // logged all of it.
+    ASSERT_TRUE(FramesUntil([&] { return FileSize("run.log") >= FileSize("whole.log"); }))
+        << "the whole world";
+    ASSERT_TRUE(findHumRed()) << "Jakarta's agents window with HumRed";
     EXPECT_EQ(jakarta->GetOwner(), app_->GetObjectTable().GetObject(kJakarta));
 
     jakarta->SelectAgent(humRed, true);
@@ -169,7 +169,7 @@ TEST_F(App3DNetworkTest, HumRedBringsTheRequestListAndALineItsBatchWindows) {
         << request << "'s destination";
 
     Close();
-    const RunResult result = peer.get();
+    const RunResult result = peer.Stop();
     EXPECT_NE(result.out.find("Viewer sent HUMRED_SELECT()\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("Viewer sent REQUEST_SELECT(NAME=\""), std::string::npos)
         << result.out;
