@@ -1,5 +1,7 @@
 #include "scene3d/file_overwrite.h"
 
+#include "scene3d/file_write.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -21,24 +23,6 @@ int ReadAll(int fd, std::string& text) {
             return 0;
         text.append(chunk, static_cast<std::size_t>(n));
     }
-}
-
-// Writes the first `length` bytes of the text from the file's start; `written` counts those
-// that reached the file. 0 or the error number of the write that failed.
-int WriteFromStart(int fd, const std::string& text, std::size_t length, std::size_t& written) {
-    written = 0;
-    while (written < length) {
-        const ssize_t n =
-            ::pwrite(fd, text.data() + written, length - written, static_cast<off_t>(written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;
-        written += static_cast<std::size_t>(n);
-    }
-    return 0;
 }
 
 // Puts back the old bytes where the new ones went, then the old length.

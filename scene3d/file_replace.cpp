@@ -1,6 +1,7 @@
 #include "scene3d/file_replace.h"
 
 #include "scene3d/file_handle.h"
+#include "scene3d/file_write.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,22 +36,6 @@ FileHandle CreateBeside(const PathInFolder& path, std::string& name) {
     return {};
 }
 
-// 0, or the error number of the write that failed.
-int WriteAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;
-        written += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // Fills the new file and flushes it: 0 or the failing step's error number.
 int Fill(FileHandle& file, const struct stat* old, const std::string& text) {
     // Root's save stays the owner's file, so that the owner's next save still works; a change of
@@ -59,7 +44,8 @@ int Fill(FileHandle& file, const struct stat* old, const std::string& text) {
         return errno;
     if (::fchmod(file.Get(), old != nullptr ? old->st_mode & 07777 : NewFileMode()) != 0)
         return errno;
-    if (const int error = WriteAll(file.Get(), text))
+    std::size_t written = 0;
+    if (const int error = WriteFromStart(file.Get(), text, text.size(), written))
         return error;
     if (::fsync(file.Get()) != 0)
         return errno;
