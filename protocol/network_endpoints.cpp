@@ -40,18 +40,21 @@ NetworkEndpoints::StartResult NetworkEndpoints::StartNetwork(int udpPort, int fi
 }
 
 NetworkEndpoints::EndpointStart NetworkEndpoints::StartTcp(int port) {
-    if (!tcpServer_.Probe(port))
+    tcpReceiver_.reset();
+    if (!tcpServer_.Bind(port))
         return EndpointStart::PortUnavailable;
     tcpReceiver_ =
         std::make_unique<TcpReceiver>(tcpServer_, sink_, port, threadFailure_, retryPause_);
     if (tcpReceiver_->Start())
         return EndpointStart::Started;
     tcpReceiver_.reset();
+    tcpServer_.Close();
     return EndpointStart::ThreadNotStarted;
 }
 
 NetworkEndpoints::EndpointStart NetworkEndpoints::StartUdp(int udpPort, int tcpPort) {
-    if (!udpSocket_.Probe(udpPort))
+    udpResponder_.reset();
+    if (!udpSocket_.Bind(udpPort))
         return EndpointStart::PortUnavailable;
     udpResponder_ = std::make_unique<UdpResponder>(
         udpSocket_, tcpServer_, udpPort, tcpPort, scenarioName_,
@@ -59,10 +62,14 @@ NetworkEndpoints::EndpointStart NetworkEndpoints::StartUdp(int udpPort, int tcpP
     if (udpResponder_->Start())
         return EndpointStart::Started;
     udpResponder_.reset();
+    udpSocket_.Close();
     return EndpointStart::ThreadNotStarted;
 }
 
 void NetworkEndpoints::Stop() {
     udpResponder_.reset();
     tcpReceiver_.reset();
+    // A socket bound for a thread that never ran has no thread to close it.
+    udpSocket_.Close();
+    tcpServer_.Close();
 }

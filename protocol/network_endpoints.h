@@ -39,8 +39,10 @@ public:
     NetworkEndpoints& operator=(const NetworkEndpoints&) = delete;
     ~NetworkEndpoints();
 
-    // Finds the first TCP port from firstTcpPort upward that can be listened on, starts the TCP
-    // receiver on it, then the UDP responder on the UDP port. Ports below 1024 need privilege on
+    // Listens on the first TCP port from firstTcpPort upward that can be listened on and starts
+    // the TCP receiver on it, then binds the UDP port and starts the UDP responder, which
+    // announces that TCP port. Each thread is handed the socket bound here, so no other program
+    // can take a port between the search and the thread. Ports below 1024 need privilege on
     // Linux, so an unprivileged user's search ends on the first port it may bind.
     StartResult StartNetwork(int udpPort, int firstTcpPort);
     // Stops both threads (UDP first, so no reply names a port that is closing) and closes both
@@ -61,9 +63,9 @@ public:
 private:
     enum class EndpointStart { Started, PortUnavailable, ThreadNotStarted };
 
-    // Starts the TCP receiver when a socket can listen on the port.
+    // Starts the TCP receiver on a socket listening on the port.
     EndpointStart StartTcp(int port);
-    // Starts the UDP responder when the UDP port can be bound; it announces the TCP port.
+    // Starts the UDP responder on a socket bound to the UDP port; it announces the TCP port.
     EndpointStart StartUdp(int udpPort, int tcpPort);
 
     MessageSink& sink_;

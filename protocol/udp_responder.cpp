@@ -66,6 +66,9 @@ void UdpResponder::Serve() {
     // One byte more than the largest request, so that a longer datagram shows as too long
     // instead of passing cut to size.
     std::array<std::uint8_t, kMaxDiscoveryDatagram + 1> datagram;
+    // A socket bound before the start is served from the first pass.
+    if (socket_.IsOpen())
+        std::printf("UDP ready.\n");
     while (!stop_.IsRaised()) {
         const long length = socket_.Receive(datagram.data(), datagram.size());
         if (length < 0) {

@@ -23,7 +23,8 @@ using ScenarioNameSource = std::function<std::optional<std::string>()>;
 ScenarioNameSource ScenarioNameFrom(const ConfigReader& config);
 
 // The UDP responder thread: answers each discovery request for this scenario with the TCP port,
-// unless a peer is already connected.
+// unless a peer is already connected. It serves the socket as it finds it, bound or not: an open
+// socket is ready at once ("UDP ready."), a closed one is opened on the UDP port first.
 class UdpResponder {
 public:
     // When the scenario name is missing the responder prints the missing-key line, calls
