@@ -1,5 +1,6 @@
 #include "tests/programs/program_runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,44 +65,56 @@ std::filesystem::path ProgramPath(std::string_view program) {
     return std::filesystem::path(TAVRIL_BIN_DIR) / program;
 }
 
-RunResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& workDir,
-                     const std::vector<std::string>& args, const RunOptions& options) {
-    RunResult result;
+RunningProgram::RunningProgram(const std::filesystem::path& program,
+                               const std::filesystem::path& workDir,
+                               const std::vector<std::string>& args, const RunOptions& options) {
     std::vector<std::string> argTexts{program.string()};
     argTexts.insert(argTexts.end(), args.begin(), args.end());
     std::vector<std::string> envTexts = MakeEnvironment(options);
     std::vector<char*> argv = PointersTo(argTexts);
     std::vector<char*> envp = PointersTo(envTexts);
     const std::string dir = workDir.string();
+    const rlimit addressSpace{options.addressSpace, options.addressSpace};
 
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "cannot make pipes";
-        return result;
+        ended_ = true;
+        return;
     }
     const pid_t pid = fork();
     if (pid < 0) {
         ADD_FAILURE() << "cannot fork";
-        return result;
+        ended_ = true;
+        return;
     }
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         const int devNull = open("/dev/null", O_RDONLY);
         if (devNull < 0 || dup2(devNull, STDIN_FILENO) < 0 || dup2(outPipe[1], STDOUT_FILENO) < 0 ||
-            dup2(errPipe[1], STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0)
+            dup2(errPipe[1], STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0 ||
+            (options.addressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0))
             _exit(127);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(outPipe[1]);
     close(errPipe[1]);
-    fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
-    fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
+    watcher_ =
+        std::thread(&RunningProgram::Watch, this, pid, outPipe[0], errPipe[0], options.timeLimit);
+}
 
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
+RunningProgram::~RunningProgram() {
+    Stop();
+}
+
+void RunningProgram::Watch(int pid, int outFd, int errFd, std::chrono::milliseconds timeLimit) {
+    fcntl(outFd, F_SETFL, O_NONBLOCK);
+    fcntl(errFd, F_SETFL, O_NONBLOCK);
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[2] = {&result_.out, &result_.err};
     const auto start = Clock::now();
-    auto nextSignalAt = start + options.timeLimit;
+    auto nextSignalAt = start + timeLimit;
     int nextSignal = SIGTERM;
     bool exited = false;
     Clock::time_point drainUntil{};
@@ -109,31 +123,76 @@ RunResult RunProgram(const std::filesystem::path& program, const std::filesystem
         if (exited && (!open || Clock::now() >= drainUntil))
             break;
         poll(fds, 2, 20);
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) &&
-                !ReadSome(fds[i].fd, *sinks[i])) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
+        {
+            std::lock_guard lock(mutex_);
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) &&
+                    !ReadSome(fds[i].fd, *sinks[i])) {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                }
+            }
+            if (!exited) {
+                int status = 0;
+                if (waitpid(pid, &status, WNOHANG) == pid) {
+                    exited = true;
+                    drainUntil = Clock::now() + kDrainLimit;
+                    result_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+                    result_.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                } else {
+                    if (stopAsked_ && nextSignal == SIGTERM)
+                        nextSignalAt = Clock::now();
+                    if (Clock::now() >= nextSignalAt && nextSignal != 0) {
+                        result_.timedOut = true;
+                        kill(pid, nextSignal);
+                        nextSignal = nextSignal == SIGTERM ? SIGKILL : 0;
+                        nextSignalAt = Clock::now() + kKillGrace;
+                    }
+                }
             }
         }
-        if (!exited) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                exited = true;
-                drainUntil = Clock::now() + kDrainLimit;
-                result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-            } else if (Clock::now() >= nextSignalAt && nextSignal != 0) {
-                result.timedOut = true;
-                kill(pid, nextSignal);
-                nextSignal = nextSignal == SIGTERM ? SIGKILL : 0;
-                nextSignalAt = Clock::now() + kKillGrace;
-            }
-        }
+        changed_.notify_all();
     }
     for (const pollfd& fd : fds)
         if (fd.fd >= 0)
             close(fd.fd);
-    return result;
+    {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool RunningProgram::WaitForOutput(std::string_view text, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] {
+        return result_.out.find(text) != std::string::npos || ended_;
+    }) && result_.out.find(text) != std::string::npos;
+}
+
+bool RunningProgram::HasEnded() {
+    std::lock_guard lock(mutex_);
+    return ended_;
+}
+
+RunResult RunningProgram::Wait() {
+    if (watcher_.joinable())
+        watcher_.join();
+    std::lock_guard lock(mutex_);
+    return result_;
+}
+
+RunResult RunningProgram::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopAsked_ = true;
+    }
+    return Wait();
+}
+
+RunResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& workDir,
+                     const std::vector<std::string>& args, const RunOptions& options) {
+    return RunningProgram(program, workDir, args, options).Wait();
 }
 
 void ProgramTest::SetUp() {
@@ -171,4 +230,34 @@ bool ProgramTest::Exists(const std::filesystem::path& relative) const {
 RunResult ProgramTest::Run(std::string_view program, const std::vector<std::string>& args,
                            const RunOptions& options) const {
     return RunProgram(ProgramPath(program), dir_, args, options);
+}
+
+std::unique_ptr<RunningProgram> ProgramTest::Start(std::string_view program,
+                                                   const std::vector<std::string>& args,
+                                                   const RunOptions& options) const {
+    return std::make_unique<RunningProgram>(ProgramPath(program), dir_, args, options);
+}
+
+RunResult ProgramTest::FeedViewer(RunningProgram& viewer, std::vector<std::string> simpeerArgs,
+                                  const std::vector<std::string>& readyLines,
+                                  const std::vector<std::string>& endLines) const {
+    constexpr std::chrono::seconds kDeadline{60};
+    EXPECT_TRUE(viewer.WaitForOutput("UDP ready.\n", kDeadline)) << "the viewer did not get ready";
+    for (const std::string& line : readyLines)
+        EXPECT_TRUE(viewer.WaitForOutput(line, kDeadline)) << "the viewer did not print " << line;
+    std::string expected = "expected.log";
+    const auto named = std::find(simpeerArgs.begin(), simpeerArgs.end(), "--expect");
+    if (named == simpeerArgs.end())
+        simpeerArgs.insert(simpeerArgs.begin(), {"--expect", expected});
+    else if (named + 1 != simpeerArgs.end())
+        expected = *(named + 1);
+    const RunResult peer = Run("simpeer", simpeerArgs);
+    // Once simpeer is done, what it sent may still be on its way into the viewer.
+    const auto end = Clock::now() + kDeadline;
+    while (!viewer.HasEnded() && ReadFile("run.log").size() < ReadFile(expected).size() &&
+           Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const std::string& line : endLines)
+        EXPECT_TRUE(viewer.WaitForOutput(line, kDeadline)) << "the viewer did not print " << line;
+    return peer;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,22 @@ protected:
     // Runs the viewer without window, with the input script's lines ("FRAME key CODE", ...).
     RunResult RunViewer(const std::vector<std::string>& input, RunOptions options = {},
                         std::vector<std::string> args = {"-video=null"}) const {
+        return Run("tavril3d", args, WithInput(input, options));
+    }
+    // The same, started in the background.
+    std::unique_ptr<RunningProgram> StartViewer(const std::vector<std::string>& input,
+                                                RunOptions options = {}) const {
+        return Start("tavril3d", {"-video=null"}, WithInput(input, options));
+    }
+
+private:
+    RunOptions WithInput(const std::vector<std::string>& input, RunOptions options) const {
         std::string script;
         for (const std::string& line : input)
             script += line + "\n";
         WriteFile("input.txt", script);
         options.env.emplace_back("TAVRIL_TEST_INPUT", (Dir() / "input.txt").string());
-        return Run("tavril3d", args, options);
+        return options;
     }
 };
 

@@ -35,20 +35,19 @@ protected:
         Configure("LOGFILE=run.log\nFPS=100\nRECORDER_FILE=viewer.rec\nSCENARIO_NAME=" +
                   UniqueScenarioName());
     }
-    // Runs the viewer with the input lines for at most limit, while simpeer (started after a
-    // second) finds it and plays; returns simpeer's result.
+    // Runs the viewer with the input lines while simpeer finds it and plays (once the viewer
+    // has printed the ready lines); the viewer is ended once it has logged what simpeer sent and
+    // printed the end lines. Returns simpeer's result.
     RunResult Play(const std::vector<std::string>& simpeerArgs,
                    const std::vector<std::string>& input = {},
-                   std::chrono::milliseconds limit = 6s) {
-        RunOptions options;
-        options.timeLimit = limit;
-        auto viewer = std::async(std::launch::async, [&] { return RunViewer(input, options); });
-        std::this_thread::sleep_for(1s);
+                   const std::vector<std::string>& readyLines = {},
+                   const std::vector<std::string>& endLines = {}) {
+        const auto viewer = StartViewer(input);
         std::vector<std::string> args{"--name", UniqueScenarioName(), "--timeout",
                                       "10",     "--expect",           "expected.log"};
         args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
-        const RunResult peer = Run("simpeer", args);
-        viewerResult = viewer.get();
+        const RunResult peer = FeedViewer(*viewer, args, readyLines, endLines);
+        viewerResult = viewer->Stop();
         return peer;
     }
 
@@ -74,7 +73,7 @@ TEST_F(Tavril3DNetworkTest, HostileInputLogsTheRecordsBeforeEachBadOne) {
 }
 
 TEST_F(Tavril3DNetworkTest, AMinuteOfTheLivingWorldIsLoggedExactlyAsSent) {
-    const RunResult peer = Play({"--speed", "0", "--duration", "60", "logistics"}, {}, 10s);
+    const RunResult peer = Play({"--speed", "0", "--duration", "60", "logistics"});
     EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
     EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out;
     const std::string expected = ReadFile("expected.log");
@@ -85,7 +84,8 @@ TEST_F(Tavril3DNetworkTest, AMinuteOfTheLivingWorldIsLoggedExactlyAsSent) {
 
 TEST_F(Tavril3DNetworkTest, F11RecordsWhatSimpeerRecords) {
     // F11 at the first frame, before simpeer is started, and again once it is long done.
-    const RunResult peer = Play({"--speed", "0", "smoke"}, {"1 key 1021", "400 key 1021"});
+    const RunResult peer = Play({"--speed", "0", "smoke"}, {"1 key 1021", "400 key 1021"},
+                                {"Recording started ...\n"}, {"Recording stopped.\n"});
     EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
     EXPECT_NE(viewerResult.out.find("Recording started ...\n"), std::string::npos);
     EXPECT_NE(viewerResult.out.find("Recording stopped.\n"), std::string::npos);

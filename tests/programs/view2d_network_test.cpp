@@ -6,7 +6,6 @@
 #include "tests/programs/view2d_data_set.h"
 
 #include <chrono>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -22,17 +21,14 @@ protected:
                    "\nFPS=100");
     }
     // Runs the viewer while simpeer finds it and sends the scenario; the viewer is ended by
-    // SIGTERM, its orderly way out, once its time is up.
-    RunResult Play(const std::vector<std::string>& simpeerArgs, int seconds = 5) {
-        RunOptions options;
-        options.timeLimit = std::chrono::seconds(seconds);
-        auto viewer = std::async(std::launch::async,
-                                 [&] { return Run("tavril2d", {"-video=null"}, options); });
+    // SIGTERM, its orderly way out, once it has logged what simpeer sent.
+    RunResult Play(const std::vector<std::string>& simpeerArgs) {
+        const auto viewer = Start("tavril2d", {"-video=null"});
         std::vector<std::string> args{"--name", UniqueScenarioName(), "--timeout",
                                       "4",      "--expect",           "expected.log"};
         args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
-        const RunResult peer = Run("simpeer", args);
-        viewerResult = viewer.get();
+        const RunResult peer = FeedViewer(*viewer, args);
+        viewerResult = viewer->Stop();
         return peer;
     }
 
@@ -63,8 +59,7 @@ TEST_F(View2DNetworkTest, HostileInputLogsTheRecordsBeforeEachBadOne) {
 }
 
 TEST_F(View2DNetworkTest, ALivingWorldIsLoggedExactlyAsSent) {
-    const RunResult peer =
-        Play({"--speed", "0", "--duration", "120", "--cars", "40", "logistics"}, 8);
+    const RunResult peer = Play({"--speed", "0", "--duration", "120", "--cars", "40", "logistics"});
     EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
     EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out << viewerResult.err;
     const std::string expected = ReadFile("expected.log");

@@ -5,8 +5,6 @@
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/program_runner.h"
 
-#include <future>
-
 namespace {
 
 // A 2 × 1 picture in the uncompressed TGA format.
@@ -35,18 +33,16 @@ protected:
                                      UniqueScenarioName() + "\nUSE_NETWORK=" + useNetwork + "\n");
     }
 
-    // Runs the viewer for a few seconds while simpeer finds it and sends the scenario; returns
-    // simpeer's result. The viewer is ended by SIGTERM, its orderly way out.
+    // Runs the viewer while simpeer finds it and sends the scenario; the viewer is ended by
+    // SIGTERM, its orderly way out, once it has logged what simpeer sent. Returns simpeer's
+    // result.
     RunResult Play(const std::vector<std::string>& simpeerArgs) {
-        RunOptions options;
-        options.timeLimit = std::chrono::seconds(4);
-        auto viewer = std::async(std::launch::async,
-                                 [&] { return Run("shell_test_app", {"-video=null"}, options); });
+        const auto viewer = Start("shell_test_app", {"-video=null"});
         std::vector<std::string> args{"--name", UniqueScenarioName(), "--timeout",
                                       "3",      "--expect",           "expected.log"};
         args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
-        const RunResult peer = Run("simpeer", args);
-        viewerResult = viewer.get();
+        const RunResult peer = FeedViewer(*viewer, args);
+        viewerResult = viewer->Stop();
         return peer;
     }
 
@@ -90,10 +86,9 @@ TEST_F(ViewerLogTest, ALivingWorldIsLoggedExactlyAsSent) {
 TEST_F(ViewerLogTest, UseNetworkStartsTheNetworkWrittenInAnyCase) {
     for (const char* value : {"TRUE", "True"}) {
         WriteConfig(value);
-        RunOptions options;
-        options.timeLimit = std::chrono::seconds(1);
-        const RunResult r = Run("shell_test_app", {"-video=null"}, options);
-        EXPECT_NE(r.out.find("UDP ready.\n"), std::string::npos) << value << "\n" << r.out;
+        const auto viewer = Start("shell_test_app", {"-video=null"});
+        EXPECT_TRUE(viewer->WaitForOutput("UDP ready.\n", std::chrono::seconds(60))) << value;
+        viewer->Stop();
     }
 }
 

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <sstream>
 #include <string>
 
@@ -32,23 +31,15 @@ protected:
              << config.rdbuf();
         WriteFile("tavril3d.cfg", text.str());
     }
-    // Runs the application while simpeer finds it and plays; the application is ended by
-    // SIGTERM, its orderly way out, after `seconds` unless it ends before. Returns simpeer's
-    // result.
-    RunResult Play(const std::vector<std::string>& simpeerArgs, int seconds) {
-        RunOptions options;
-        options.timeLimit = std::chrono::seconds(seconds);
-        const auto start = std::chrono::steady_clock::now();
-        auto viewer = std::async(std::launch::async, [&] {
-            RunResult r = Run("world_test_app", {"-video=null"}, options);
-            viewerSeconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            return r;
-        });
+    // Runs the application while simpeer finds it and plays. Once the application has logged
+    // what simpeer sent, it is ended by SIGTERM, its orderly way out; or, when it is to end by
+    // itself, it is waited for. Returns simpeer's result.
+    RunResult Play(const std::vector<std::string>& simpeerArgs, bool endsByItself = false) {
+        const auto viewer = Start("world_test_app", {"-video=null"});
         std::vector<std::string> args{"--name", UniqueScenarioName(), "--timeout", "10"};
         args.insert(args.end(), simpeerArgs.begin(), simpeerArgs.end());
-        const RunResult peer = Run("simpeer", args);
-        viewerResult = viewer.get();
+        const RunResult peer = FeedViewer(*viewer, args);
+        viewerResult = endsByItself ? viewer->Wait() : viewer->Stop();
         return peer;
     }
     // The line of the application's output that starts with the prefix, without its end.
@@ -61,11 +52,10 @@ protected:
     }
 
     RunResult viewerResult;
-    double viewerSeconds = 0;
 };
 
 TEST_F(WorldProgramTest, SmokeRunsToItsEndAndIsLoggedExactlyAsSent) {
-    const RunResult peer = Play({"--speed", "0", "--expect", "expected.log", "smoke"}, 8);
+    const RunResult peer = Play({"--speed", "0", "--expect", "expected.log", "smoke"});
     EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
     EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out << viewerResult.err;
     EXPECT_EQ(viewerResult.err, "");
@@ -76,8 +66,7 @@ TEST_F(WorldProgramTest, SmokeRunsToItsEndAndIsLoggedExactlyAsSent) {
 
 TEST_F(WorldProgramTest, ALivingWorldRunsToItsEndAndIsLoggedExactlyAsSent) {
     const RunResult peer = Play({"--speed", "0", "--duration", "120", "--cars", "40", "--expect",
-                                 "expected.log", "logistics"},
-                                15);
+                                 "expected.log", "logistics"});
     EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
     EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out << viewerResult.err;
     EXPECT_EQ(viewerResult.err, "");
@@ -94,10 +83,10 @@ TEST_F(WorldProgramTest, ATextureNotLoadedEndsTheProgramPromptlyWhileFramesKeepC
     for (int i = 0; i < 400; ++i)
         script += "SETPOS_2D ID=1 X=" + std::to_string(20000 + i) + " Y=20000 ANGLE=0\n";
     WriteFile("script.txt", script);
-    const RunResult peer = Play({"--pace", "25", "script", "script.txt"}, 30);
+    const RunResult peer = Play({"--pace", "25", "script", "script.txt"}, true);
     EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out << viewerResult.err;
     EXPECT_FALSE(viewerResult.timedOut);
-    EXPECT_LT(viewerSeconds, 5.0);
+    EXPECT_LT(viewerResult.seconds, 5.0);
     EXPECT_NE(viewerResult.out.find("\nError: Cannot find material \"NO_SUCH_TEXTURE_LOD1\"!\n\n"),
               std::string::npos)
         << viewerResult.out;
@@ -120,7 +109,7 @@ TEST_F(WorldProgramTest, ChartsAndRelationsEndAsTheirMessagesMakeThem) {
               "RELATION_INFO_UPDATE CONT_ID=1 AGENT_NAME=\"Trader\" GROUP=\"towns\" "
               "ITEM=\"low\",1,\"x\",0 ITEM=\"middle\",1,\"y\",63 ITEM=\"high\",1,\"z\",127\n");
     // Frames far enough apart that the agent is selected before its relations come.
-    const RunResult peer = Play({"--pace", "150", "--wait", "1", "script", "script.txt"}, 6);
+    const RunResult peer = Play({"--pace", "150", "--wait", "1", "script", "script.txt"});
     EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
     EXPECT_NE(peer.out.find("Viewer sent AGENT_SELECT(NAME=\"Trader\", ID=1)"), std::string::npos)
         << peer.out;
