@@ -15,6 +15,9 @@
 
 #include <pthread.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -76,6 +79,14 @@ protected:
     }
 };
 
+// A construction that an allocation cut short does not give back what it had made: the program
+// ends at once, and the leak checker of the sanitizer build is told to let that be.
+void IgnoreLeaksFromNowOn() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+
 // At most kSamples blocks spread evenly over a run of blocks, the first among them.
 std::vector<std::size_t> Samples(std::size_t first, std::size_t count) {
     std::vector<std::size_t> blocks;
@@ -110,13 +121,6 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeZero) {
     Feed(Create(3, "Car03"));
 
     std::vector<Case> cases = {
-        {"the relay graph of a visibility message",
-         [this] {
-             Feed(Create(kIds - 1, "Far", "NOTHING"));
-             Feed(Visibility({1, 2, 2, 3}));
-             RefuseBlocksAbove(kGraphBytes - 1);
-         },
-         kNoMemory},
         {"a frame that the receiver thread has no room for",
          [this] {
              const int tcpPort = FreePorts(2);
@@ -144,6 +148,15 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeZero) {
          },
          "Cannot load image \"" + std::string(kPicture) + "\"!"},
     };
+    if (kRefusesCalloc) {
+        cases.push_back({"the relay graph of a visibility message",
+                         [this] {
+                             Feed(Create(kIds - 1, "Far", "NOTHING"));
+                             Feed(Visibility({1, 2, 2, 3}));
+                             RefuseBlocksAbove(kGraphBytes - 1);
+                         },
+                         kNoMemory});
+    }
     const char* const steps[] = {"the program's globals", "the application's construction",
                                  "the map and the resources"};
     std::size_t first = 0;
@@ -170,6 +183,7 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeZero) {
         EXPECT_EXIT(
             {
                 ExitGuard::Disarm();
+                IgnoreLeaksFromNowOn();
                 ::dup2(STDERR_FILENO, STDOUT_FILENO);
                 std::atexit(ExitCleanup);
                 RunMainThread([&] {
@@ -180,6 +194,8 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeZero) {
             ::testing::ExitedWithCode(0), "\nError: " + c.line + "\n\n");
     }
 
+    if (!kRefusesCalloc)
+        return;
     // The graph is the one block of its frame that its case refuses.
     Feed(Create(kIds - 1, "Far", "NOTHING"));
     Feed(Visibility({1, 2, 2, 3}));

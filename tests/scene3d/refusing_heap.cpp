@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -79,24 +78,31 @@ void operator delete[](void* block, std::size_t) noexcept {
     std::free(block);
 }
 
-// The zeroed blocks of the program (the object table's matrices, the relay graph) come from
-// here too, made from malloc so that free takes them back whatever allocator serves malloc. The
-// compiler would turn malloc and a zeroing memset back into a call of calloc: it is not shown the
-// memset.
-static void* (*volatile const zeroBytes)(void*, int, std::size_t) = std::memset;
+#if !defined(__SANITIZE_THREAD__)
 
-extern "C" void* calloc(std::size_t count, std::size_t size) {
-    if (size != 0 && count > SIZE_MAX / size) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    const std::size_t bytes = count * size;
-    if (!Room(bytes)) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    void* block = std::malloc(bytes);
-    if (block)
-        zeroBytes(block, 0, bytes);
-    return block;
+// The allocator's own calloc, which leaves the pages of a large block untouched until used: the
+// sanitizer's where one serves the heap, else the C library's.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void* __interceptor_calloc(std::size_t count, std::size_t size);
+static void* AllocatorsCalloc(std::size_t count, std::size_t size) {
+    return __interceptor_calloc(count, size);
 }
+#else
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+static void* AllocatorsCalloc(std::size_t count, std::size_t size) {
+    return __libc_calloc(count, size);
+}
+#endif
+
+// The zeroed blocks of the program (the object table's matrices, the relay graph).
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    if (size == 0 || count <= SIZE_MAX / size) {
+        if (!Room(count * size)) {
+            errno = ENOMEM;
+            return nullptr;
+        }
+    }
+    return AllocatorsCalloc(count, size);
+}
+
+#endif
