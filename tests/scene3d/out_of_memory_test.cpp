@@ -29,9 +29,6 @@
 namespace {
 
 const std::string kNoMemory = "Not enough memory!";
-// The object table's own line, when the blocks of its N × N pairs are what the start-up lacks.
-const std::string kNoMemoryOrNoTable =
-    "(Not enough memory!|Cannot allocate object table \\(MAX_OBJECT_COUNT=1000\\)!)";
 // A picture of the data set, 1024 × 512: 2 MiB once decoded.
 const char* const kPicture = "maps/map_1024_1x.png";
 constexpr std::size_t kPictureBytes = std::size_t{1024} * 512 * 4;
@@ -39,7 +36,11 @@ constexpr std::size_t kPictureBytes = std::size_t{1024} * 512 * 4;
 // graph of this many vertices, n × n bytes.
 constexpr int kIds = 1000;
 constexpr std::size_t kGraphBytes = std::size_t{kIds} * kIds;
-// More than the receiver's first buffer (128 KiB), which a frame of this length makes it double.
+// Or the object table's own line, when the blocks of its N × N pairs are what the start-up lacks.
+const std::string kNoMemoryOrNoTable =
+    "(" + kNoMemory + "|Cannot allocate object table \\(MAX_OBJECT_COUNT=" + std::to_string(kIds) +
+    "\\)!)";
+// The receiver's first buffer, which a frame of kLongFrame makes it double.
 constexpr std::size_t kReceiveRoom = std::size_t{128} << 10;
 constexpr std::size_t kLongFrame = std::size_t{300} << 10;
 // Samples taken from each run of allocations that a case walks through.
