@@ -16,6 +16,7 @@
 #include "protocol/socket_handle.h"
 #include "protocol/tcp_receiver.h"
 #include "protocol/tcp_server.h"
+#include "protocol/thread_failure.h"
 #include "tests/support/world_stand_in.h"
 
 #include <benchmark/benchmark.h>
@@ -173,7 +174,8 @@ void TableIngest(benchmark::State& state) {
     ObjectTable table;
     TcpServer server;
     const int port = FreePort();
-    TcpReceiver receiver(server, table, port);
+    ThreadFailure failure;
+    TcpReceiver receiver(server, table, port, failure);
     receiver.Start();
     SocketHandle peer = Connect(port);
     for (auto _ : state) {

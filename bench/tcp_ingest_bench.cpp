@@ -7,6 +7,7 @@
 #include "protocol/socket_handle.h"
 #include "protocol/tcp_receiver.h"
 #include "protocol/tcp_server.h"
+#include "protocol/thread_failure.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,7 +88,8 @@ void BM_ReceiverIngest(benchmark::State& state) {
     CountingSink sink;
     TcpServer server;
     const int port = FreePort();
-    TcpReceiver receiver(server, sink, port);
+    ThreadFailure failure;
+    TcpReceiver receiver(server, sink, port, failure);
     receiver.Start();
     SocketHandle peer = Connect(port);
     std::size_t expected = 0;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace engine {
 
@@ -16,7 +17,13 @@ std::optional<Image> LoadImage(const std::string& path) {
     Image image;
     image.width = w;
     image.height = h;
-    image.rgba.resize(static_cast<size_t>(w) * h * 4);
+    // A picture that there is no memory to hold cannot be loaded, as one that the decoder could
+    // not make room for.
+    try {
+        image.rgba.resize(static_cast<size_t>(w) * h * 4);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
     std::memcpy(image.rgba.data(), data.get(), image.rgba.size());
     return image;
 }

@@ -20,7 +20,7 @@ struct Image {
 };
 
 // Reads a PNG, JPEG, BMP or TGA file (relative to the working directory) into RGBA; nothing when
-// the file is missing or not a picture.
+// the file is missing or not a picture, or when there is no memory to decode or hold it.
 std::optional<Image> LoadImage(const std::string& path);
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "protocol/tcp_receiver.h"
 #include "protocol/tcp_server.h"
+#include "protocol/thread_failure.h"
 #include "protocol/udp_responder.h"
 #include "protocol/udp_socket.h"
 
@@ -12,8 +13,8 @@
 class MessageSink;
 
 // The application's network: the TCP server and the UDP socket, and the two threads that serve
-// them. The application calls StartNetwork from its run call, checks QuitRequested every frame,
-// and stops the threads before it destroys the sink they feed.
+// them. The application calls StartNetwork from its run call, checks QuitRequested and
+// RaiseThreadFailure every frame, and stops the threads before it destroys the sink they feed.
 class NetworkEndpoints {
 public:
     // The port the viewers answer discovery on, and the first TCP port they try.
@@ -27,6 +28,9 @@ public:
         NoFreeTcpPort,
         // The UDP port cannot be bound; nothing was printed and no thread runs.
         UdpPortUnavailable,
+        // The system could not start a thread (no memory for its stack, or no thread left); the
+        // port search stops there, nothing was printed and no thread runs.
+        ThreadNotStarted,
     };
 
     NetworkEndpoints(MessageSink& sink, ScenarioNameSource scenarioName,
@@ -35,14 +39,12 @@ public:
     NetworkEndpoints& operator=(const NetworkEndpoints&) = delete;
     ~NetworkEndpoints();
 
-    // Finds the first TCP port from firstTcpPort upward that can be listened on, starts the TCP
-    // receiver on it, then the UDP responder on the UDP port. Ports below 1024 need privilege on
+    // Listens on the first TCP port from firstTcpPort upward that can be listened on and starts
+    // the TCP receiver on it, then binds the UDP port and starts the UDP responder, which
+    // announces that TCP port. Each thread is handed the socket bound here, so no other program
+    // can take a port between the search and the thread. Ports below 1024 need privilege on
     // Linux, so an unprivileged user's search ends on the first port it may bind.
     StartResult StartNetwork(int udpPort, int firstTcpPort);
-    // Starts the TCP receiver when a socket can listen on the port.
-    bool StartTcp(int port);
-    // Starts the UDP responder when the UDP port can be bound; it announces the TCP port.
-    bool StartUdp(int udpPort, int tcpPort);
     // Stops both threads (UDP first, so no reply names a port that is closing) and closes both
     // endpoints. Safe to call more than once.
     void Stop();
@@ -53,12 +55,24 @@ public:
     // Set by a network thread that needs the program to end (a missing configuration key); the
     // main thread checks it every frame and quits through the normal path.
     bool QuitRequested() const { return quitRequested_.load(); }
+    // Throws, on the calling thread, the allocation failure that ended a network thread; nothing
+    // while neither has failed. The main thread calls it every frame, under the program's
+    // handler.
+    void RaiseThreadFailure() { threadFailure_.Raise(); }
 
 private:
+    enum class EndpointStart { Started, PortUnavailable, ThreadNotStarted };
+
+    // Starts the TCP receiver on a socket listening on the port.
+    EndpointStart StartTcp(int port);
+    // Starts the UDP responder on a socket bound to the UDP port; it announces the TCP port.
+    EndpointStart StartUdp(int udpPort, int tcpPort);
+
     MessageSink& sink_;
     ScenarioNameSource scenarioName_;
     std::chrono::milliseconds retryPause_;
     std::atomic<bool> quitRequested_ = false;
+    ThreadFailure threadFailure_;
     TcpServer tcpServer_;
     UdpSocket udpSocket_;
     std::unique_ptr<TcpReceiver> tcpReceiver_;

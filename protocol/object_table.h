@@ -138,7 +138,8 @@ public:
     // Replaces the visibility bytes and the relay graph by the pairs of the message, read two ids
     // at a time (a last id without partner is ignored): a byte for every pair of two ids below N;
     // the graph has the highest id in use + 1 vertices and ignores pairs outside them. Chooses the
-    // relays when the application shows them.
+    // relays when the application shows them. Memory for the graph or the choice that cannot be
+    // had throws std::bad_alloc to the program's handler, which ends it with "Not enough memory!".
     void ApplyVisibility(const VisibilityMessage& message);
 
     // The lines and relays as the application drives them from its frame (and the reset clears
@@ -151,8 +152,8 @@ public:
     void ClearConnections();
     // Chooses the relays of the relay graph and gives every object of an id inside the graph its
     // relay flag; objects of ids outside the graph keep theirs. Nothing before the first
-    // visibility message. Memory for the choice that cannot be had ends the program with
-    // "Not enough memory!".
+    // visibility message. Memory for the choice that cannot be had throws std::bad_alloc, as
+    // above.
     void ComputeRelays();
     // The graph of the last visibility message (kept through a reset), or null before the first.
     const VisibilityMatrix* GetRelayGraph() const { return relayGraph_.get(); }

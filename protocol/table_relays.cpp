@@ -2,16 +2,13 @@
 // from that graph.
 #include "protocol/object_table.h"
 
-#include "base/print_error.h"
 #include "protocol/displayed_object.h"
 #include "protocol/table_messages.h"
 #include "protocol/visibility_matrix.h"
 #include "protocol/world_services.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 void ObjectTable::ApplyVisibility(const VisibilityMessage& message) {
     const std::size_t pairs = static_cast<std::size_t>(capacity_) * capacity_;
@@ -35,15 +32,7 @@ void ObjectTable::ApplyVisibility(const VisibilityMessage& message) {
 void ObjectTable::ComputeRelays() {
     if (!relayGraph_)
         return;
-    // The choice needs memory that grows with the graph; without it the program ends as on every
-    // other fatal error, with its line and exit code 0 (the application lets go of the table's
-    // lock as it goes).
-    try {
-        relayGraph_->SelectRelays();
-    } catch (const std::bad_alloc&) {
-        PrintError("Not enough memory!");
-        std::exit(0);
-    }
+    relayGraph_->SelectRelays();
     const int size = std::min(relayGraph_->GetSize(), capacity_);
     for (int id = 0; id < size; ++id) {
         if (objects_[id])

@@ -2,13 +2,15 @@
 
 #include "protocol/message_sink.h"
 #include "protocol/tcp_server.h"
+#include "protocol/thread_failure.h"
 
 #include <cstdio>
+#include <new>
 #include <system_error>
 
-TcpReceiver::TcpReceiver(TcpServer& server, MessageSink& sink, int port,
+TcpReceiver::TcpReceiver(TcpServer& server, MessageSink& sink, int port, ThreadFailure& failure,
                          std::chrono::milliseconds retryPause)
-    : server_(server), sink_(sink), port_(port), retryPause_(retryPause) {
+    : server_(server), sink_(sink), port_(port), failure_(failure), retryPause_(retryPause) {
 }
 
 TcpReceiver::~TcpReceiver() {
@@ -38,6 +40,14 @@ void TcpReceiver::Stop() {
 }
 
 void TcpReceiver::Run() {
+    try {
+        Serve();
+    } catch (const std::bad_alloc&) {
+        failure_.Keep(std::current_exception());
+    }
+}
+
+void TcpReceiver::Serve() {
     while (!stop_.IsRaised()) {
         const std::uint8_t* bytes = nullptr;
         std::size_t size = 0;

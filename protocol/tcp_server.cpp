@@ -29,9 +29,18 @@ TcpServer::~TcpServer() {
     Close();
 }
 
-bool TcpServer::Probe(int port) {
+bool TcpServer::Bind(int port) {
     SocketFailure failure;
-    return OpenBoundSocket(SOCK_STREAM, port, failure).IsOpen();
+    SocketHandle listening = OpenBoundSocket(SOCK_STREAM, port, failure);
+    if (!listening.IsOpen())
+        return false;
+    std::lock_guard lock(connectionMutex_);
+    connection_.Reset();
+    remoteName_.clear();
+    connected_ = false;
+    listening_ = std::move(listening);
+    port_ = port;
+    return true;
 }
 
 bool TcpServer::Listen(int port) {

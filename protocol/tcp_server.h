@@ -23,11 +23,13 @@ public:
     TcpServer& operator=(const TcpServer&) = delete;
     ~TcpServer();
 
-    // Whether a socket can listen on the port now; holds nothing afterwards and prints nothing.
-    bool Probe(int port);
-    // Closes the connection, listens on the port (keeping the listening socket of an earlier
-    // call on the same port) and blocks until a peer connects. False, with an error line, when
-    // the socket cannot be made or bound or accept fails; false without a line once Interrupt
+    // Makes a socket listening on the port and keeps it for the next Listen on that port, so
+    // that the port stays this server's from now on; false, printing nothing, when the port
+    // cannot be listened on. Called before the receiver thread starts.
+    bool Bind(int port);
+    // Closes the connection, listens on the port (keeping the listening socket of Bind or of an
+    // earlier call on the same port) and blocks until a peer connects. False, with an error line,
+    // when the socket cannot be made or bound or accept fails; false without a line once Interrupt
     // has been called. An error line is not repeated by consecutive failures.
     bool Listen(int port);
     // Closes the connection and the listening socket.

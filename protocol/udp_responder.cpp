@@ -4,10 +4,12 @@
 #include "base/print_error.h"
 #include "protocol/discovery.h"
 #include "protocol/tcp_server.h"
+#include "protocol/thread_failure.h"
 #include "protocol/udp_socket.h"
 
 #include <array>
 #include <cstdio>
+#include <new>
 #include <system_error>
 
 ScenarioNameSource ScenarioNameFrom(const ConfigReader& config) {
@@ -20,10 +22,10 @@ ScenarioNameSource ScenarioNameFrom(const ConfigReader& config) {
 
 UdpResponder::UdpResponder(UdpSocket& socket, TcpServer& server, int udpPort, int tcpPort,
                            ScenarioNameSource scenarioName, std::function<void()> requestQuit,
-                           std::chrono::milliseconds retryPause)
+                           ThreadFailure& failure, std::chrono::milliseconds retryPause)
     : socket_(socket), server_(server), udpPort_(udpPort), tcpPort_(tcpPort),
       scenarioName_(std::move(scenarioName)), requestQuit_(std::move(requestQuit)),
-      retryPause_(retryPause) {
+      failure_(failure), retryPause_(retryPause) {
 }
 
 UdpResponder::~UdpResponder() {
@@ -53,9 +55,20 @@ void UdpResponder::Stop() {
 }
 
 void UdpResponder::Run() {
+    try {
+        Serve();
+    } catch (const std::bad_alloc&) {
+        failure_.Keep(std::current_exception());
+    }
+}
+
+void UdpResponder::Serve() {
     // One byte more than the largest request, so that a longer datagram shows as too long
     // instead of passing cut to size.
     std::array<std::uint8_t, kMaxDiscoveryDatagram + 1> datagram;
+    // A socket bound before the start is served from the first pass.
+    if (socket_.IsOpen())
+        std::printf("UDP ready.\n");
     while (!stop_.IsRaised()) {
         const long length = socket_.Receive(datagram.data(), datagram.size());
         if (length < 0) {

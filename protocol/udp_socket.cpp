@@ -10,9 +10,16 @@ UdpSocket::~UdpSocket() {
     Close();
 }
 
-bool UdpSocket::Probe(int port) {
+bool UdpSocket::Bind(int port) {
     SocketFailure failure;
-    return OpenBoundSocket(SOCK_DGRAM, port, failure).IsOpen();
+    SocketHandle bound = OpenBoundSocket(SOCK_DGRAM, port, failure);
+    if (!bound.IsOpen())
+        return false;
+    std::lock_guard lock(mutex_);
+    socket_ = std::move(bound);
+    hasSender_ = false;
+    port_ = port;
+    return true;
 }
 
 bool UdpSocket::Open(int port) {

@@ -18,8 +18,10 @@ public:
     UdpSocket& operator=(const UdpSocket&) = delete;
     ~UdpSocket();
 
-    // Whether a UDP socket can be bound to the port now; holds nothing afterwards, prints nothing.
-    bool Probe(int port);
+    // Binds a new socket to the port and keeps it, so that the port stays this socket's from
+    // now on; false, printing nothing, when the port cannot be bound. Called before the
+    // responder thread starts.
+    bool Bind(int port);
     // Closes what is held and binds a new socket to the port. False, with an error line, when
     // the socket cannot be made or bound (a line is not repeated by consecutive failures), and
     // false without a line once Interrupt has been called.

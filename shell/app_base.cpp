@@ -11,27 +11,33 @@
 #include <cstdlib>
 #include <strings.h>
 
-AppBase::AppBase(engine::Environment* registry)
-    : engine::Application(*registry), registry_(registry) {
-    g_app = this;
-    g_deleteApp = &AppBase::Delete;
-    if (!InitEngine())
-        std::exit(0);
-    if (!Initialize())
-        std::exit(0);
-    fps_ = std::atoi(g_config->Get("FPS"));
-    // The frame limiter divides by FPS.
-    if (fps_ < 1) {
-        PrintError("Config parameter \"FPS\" must be at least 1!");
-        std::exit(0);
+AppBase::AppBase(engine::Environment* registry) try : engine
+    ::Application(*registry), registry_(registry) {
+        g_app = this;
+        g_deleteApp = &AppBase::Delete;
+        if (!InitEngine())
+            std::exit(0);
+        if (!Initialize())
+            std::exit(0);
+        fps_ = std::atoi(g_config->Get("FPS"));
+        // The frame limiter divides by FPS.
+        if (fps_ < 1) {
+            PrintError("Config parameter \"FPS\" must be at least 1!");
+            std::exit(0);
+        }
+        if (g2d_->HasNativeWindow())
+            g2d_->SetTitle(g_config->Get("APPLICATION_TITLE"));
+        g2d_->AllowResize(false);
+        screenWidth_ = g2d_->GetWidth();
+        screenHeight_ = g2d_->GetHeight();
+        recorder_ = std::make_unique<MessageRecorder>(*this, objectTable_.GetMutex());
+        startingUp_ = false;
     }
-    if (g2d_->HasNativeWindow())
-        g2d_->SetTitle(g_config->Get("APPLICATION_TITLE"));
-    g2d_->AllowResize(false);
-    screenWidth_ = g2d_->GetWidth();
-    screenHeight_ = g2d_->GetHeight();
-    recorder_ = std::make_unique<MessageRecorder>(*this, objectTable_.GetMutex());
-    startingUp_ = false;
+catch (...) {
+    // A start-up that throws (no memory) has undone the object: the exit handler must not find
+    // it through g_app.
+    if (g_app == this)
+        g_app = nullptr;
 }
 
 void AppBase::Delete(AppBase* app) {
@@ -153,6 +159,9 @@ void AppBase::StartNetwork(MessageSink& sink, int udpPort, int firstTcpPort) {
         // Most often another viewer holds the port; without the line the program would seem to
         // end for no reason.
         PrintError("Cannot bind to port %d!", udpPort);
+        std::exit(0);
+    case NetworkEndpoints::StartResult::ThreadNotStarted:
+        PrintError("Cannot start a network thread!");
         std::exit(0);
     }
 }

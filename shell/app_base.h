@@ -96,8 +96,10 @@ public:
     // Starts the network: the TCP receiver on the first port from firstTcpPort upward that can be
     // listened on, handing every frame from the peer to the sink, and the UDP responder on
     // udpPort. No free TCP port: its line is printed and the program runs on without network. A
-    // UDP port that cannot be bound ends the program with exit code 0 and no line. A network
-    // thread that needs the program to end asks for it; the next frame then broadcasts quit.
+    // UDP port that cannot be bound ends the program with exit code 0 and its bind line, a
+    // thread that cannot be started with "Cannot start a network thread!". A network thread
+    // that needs the program to end asks for it; the next frame then broadcasts quit. One that
+    // could not allocate hands the failure over; the next frame raises it.
     void StartNetwork(MessageSink& sink, int udpPort, int firstTcpPort);
     // The TCP server that selection messages go out through; null while there is no network.
     TcpServer* GetTcpServer();

@@ -58,10 +58,14 @@ bool AppBase::HandleEvent(engine::Event& event) {
 
 void AppBase::Idle() {
     // A network thread never ends the program itself: it asks, and the program leaves through
-    // the quit broadcast and its normal tear-down.
-    if (network_ && network_->QuitRequested()) {
-        if (const auto queue = registry_->Query<engine::EventQueue>())
-            queue->Broadcast(engine::kCommandQuit);
+    // the quit broadcast and its normal tear-down; or it hands over the allocation that failed,
+    // which ends the program here as one of the main thread would.
+    if (network_) {
+        network_->RaiseThreadFailure();
+        if (network_->QuitRequested()) {
+            if (const auto queue = registry_->Query<engine::EventQueue>())
+                queue->Broadcast(engine::kCommandQuit);
+        }
     }
     if (recorder_)
         PumpReplay(*recorder_, objectTable_);

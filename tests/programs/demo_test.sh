@@ -8,13 +8,20 @@ set -eu
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 [ "${3:-}" = --2d ] && run=$2/demo/2d || run=$2/demo/3d
+# The folder is prepared and read under the demo's own lock, so that a demo of another run on
+# this build does not remove it meanwhile.
+mkdir -p "$2/demo"
+exec 9>"$run.lock"
+flock 9
 mkdir -p "$run"
 touch "$run/older.png"
+flock -u 9
 status=0
 TAVRIL_BUILD_DIR=$2 "$1/scripts/demo" ${3:-} --no-build --headless 20 > "$out" 2>&1 || status=$?
 cat "$out"
 [ $status -eq 0 ] || { echo "demo ended with $status"; exit 1; }
 if grep -q "Error:" "$out"; then echo "an error line showed"; exit 1; fi
 grep -q "^TCP connected" "$out" || { echo "the viewer saw no connection"; exit 1; }
+flock 9
 [ ! -e "$run/older.png" ] || { echo "an older run's file stayed in $run"; exit 1; }
 grep -q "^TCP connected" "$run/viewer.log" || { echo "no viewer console in $run"; exit 1; }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -64,6 +65,7 @@ StartedProgram::StartedProgram(const std::filesystem::path& program,
     std::vector<char*> argv = PointersTo(argTexts);
     std::vector<char*> envp = PointersTo(envTexts);
     const std::string dir = workDir.string();
+    const rlimit addressSpace{options.addressSpace, options.addressSpace};
 
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0) {
@@ -81,7 +83,8 @@ StartedProgram::StartedProgram(const std::filesystem::path& program,
         // Only async-signal-safe calls between fork and exec.
         const int devNull = open("/dev/null", O_RDONLY);
         if (devNull < 0 || dup2(devNull, STDIN_FILENO) < 0 || dup2(outPipe[1], STDOUT_FILENO) < 0 ||
-            dup2(errPipe[1], STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0)
+            dup2(errPipe[1], STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0 ||
+            (options.addressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0))
             _exit(127);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);

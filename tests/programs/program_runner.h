@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,9 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> env;
     // When the program is still running after this long it is sent SIGTERM, and SIGKILL 5 s later.
     std::chrono::milliseconds timeLimit{60000};
+    // The bytes of address space the program may hold (RLIMIT_AS); 0 for no limit of the test's
+    // own.
+    std::size_t addressSpace = 0;
 };
 
 struct RunResult {

@@ -102,6 +102,22 @@ INSTANTIATE_TEST_SUITE_P(
                       0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Both ports are the viewer's from the moment the start returns, before either thread has run:
+// no other program can take one of them in between, and a peer that finds the viewer at once is
+// neither lost nor refused.
+TEST_F(NetworkEndpointsTest, ThePortsAreHeldWhenTheStartReturns) {
+    ASSERT_EQ(network.StartNetwork(udpPort, tcpPort), NetworkEndpoints::StartResult::Started);
+    EXPECT_FALSE(OccupyUdp(udpPort).IsOpen());
+    EXPECT_FALSE(OccupyTcp(tcpPort).IsOpen());
+    ASSERT_TRUE(client.Send(udpPort, Request(kRequest)));
+    const std::optional<Bytes> reply = client.Receive();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(*reply, Reply(tcpPort));
+    EXPECT_TRUE(Connect(tcpPort, 0ms).IsOpen());
+    EXPECT_EQ(console.Count("UDP ready.\n"), 1);
+    EXPECT_EQ(console.Count("Error:"), 0);
+}
+
 TEST_F(NetworkEndpointsTest, RequestIsIgnoredWhileAPeerIsConnected) {
     Start();
     SocketHandle peer = Connect(tcpPort);

@@ -3,6 +3,7 @@
 #include "tests/protocol/allocation_counter.h"
 #include "tests/protocol/world_fixture.h"
 
+#include "base/main_thread.h"
 #include "protocol/palette.h"
 #include "protocol/table_messages.h"
 #include "protocol/visibility_matrix.h"
@@ -270,8 +271,9 @@ TEST_F(TableLinksTest, RelaysAreChosenWhenShownAndMarkedOnTheObjectsOfTheGraph) 
 
 using TableRelaysDeathTest = WorldTest;
 
-// A heap without room for what the choice needs ends the program with its line and exit code 0,
-// whether the choice follows a visibility message in the frame or the dots are switched on. The
+// A heap without room for what the choice needs ends the program, under the main thread's
+// handler, with its line and exit code 0, whether the choice follows a visibility message in the
+// frame or the dots are switched on: the table lets the failure through. The
 // graph, two halves of 200 that see only each other, has 39,800 pairs with 200 common neighbours
 // each: more than a megabyte of sets, refused, while every other block of the processing is far
 // smaller.
@@ -314,10 +316,12 @@ TEST_F(TableRelaysDeathTest, AChoiceWithoutMemoryEndsTheProgram) {
             {
                 ::dup2(STDERR_FILENO, STDOUT_FILENO);
                 RefuseAllocationsAbove(kHeapRoom);
-                if (c.dotsShown)
-                    table_->ProcessWith(nullptr);
-                else
-                    table_->ComputeRelays(); // as the S key does
+                RunMainThread([&] {
+                    if (c.dotsShown)
+                        table_->ProcessWith(nullptr);
+                    else
+                        table_->ComputeRelays(); // as the S key does
+                });
             },
             ::testing::ExitedWithCode(0), "Error: Not enough memory!");
     }

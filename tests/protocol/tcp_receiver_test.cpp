@@ -5,6 +5,7 @@
 #include "protocol/message_header.h"
 #include "protocol/tcp_receiver.h"
 #include "protocol/tcp_server.h"
+#include "protocol/thread_failure.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -22,7 +23,8 @@ protected:
     CollectingSink sink;
     TcpServer server;
     const int port = FreePorts(1);
-    TcpReceiver receiver{server, sink, port, 20ms};
+    ThreadFailure failure;
+    TcpReceiver receiver{server, sink, port, failure, 20ms};
 };
 
 TEST_F(TcpReceiverTest, FramesArriveWholeHoweverTheyAreSplit) {

@@ -1,0 +1,79 @@
+// The viewers under an address-space limit, fed a thousand cars by simpeer: at every cap, from
+// one where the data set cannot be loaded to one where the whole run has room, the viewer ends
+// with exit code 0 (with its error line when memory ran out, or by SIGTERM once simpeer is done),
+// never by a signal.
+#include "tests/programs/discovery_port.h"
+#include "tests/programs/program_runner.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+class MemoryLimitTest : public ProgramTest {
+protected:
+    // The working folder shows the generated data set, with the viewers' configurations on the
+    // network under a scenario name of the test's own.
+    void SetUp() override {
+        ProgramTest::SetUp();
+        if (kSanitized)
+            GTEST_SKIP() << "a sanitizer's shadow memory does not fit under these caps";
+        RequireFreeDiscoveryPort();
+        for (const auto& entry : std::filesystem::directory_iterator(TAVRIL_DATA_DIR)) {
+            if (entry.path().extension() != ".cfg") {
+                std::filesystem::create_symlink(entry.path(), Dir() / entry.path().filename());
+                continue;
+            }
+            std::ifstream generated(entry.path());
+            WriteFile(entry.path().filename(),
+                      "SCENARIO_NAME=" + UniqueScenarioName() + "\nUSE_NETWORK=true\n" +
+                          std::string(std::istreambuf_iterator<char>(generated), {}));
+        }
+    }
+};
+
+TEST_F(MemoryLimitTest, NoCapEndsAViewerFedAThousandCarsByASignal) {
+    // Caps from where the start-up finds no room for the data set to where the run has room
+    // for every car (tavril3d loads from about 75 MiB and runs from about 135 MiB; tavril2d
+    // from about 40 and 78 MiB).
+    const struct {
+        const char* viewer;
+        std::vector<std::size_t> capsMiB;
+    } viewers[] = {
+        {"tavril3d", {48, 64, 80, 92, 104, 120, 144, 240, 320}},
+        {"tavril2d", {32, 48, 64, 96}},
+    };
+    for (const auto& v : viewers) {
+        for (const std::size_t cap : v.capsMiB) {
+            SCOPED_TRACE(std::string(v.viewer) + " under " + std::to_string(cap) + " MiB");
+            RunOptions options;
+            options.addressSpace = cap * kMiB;
+            options.timeLimit = 60s;
+            const auto viewer = Start(v.viewer, {"-video=null"}, options);
+            // A viewer that found no room to start has ended already.
+            if (viewer->WaitForOutput("UDP ready.\n", 30s)) {
+                Run("simpeer", {"--name", UniqueScenarioName(), "--timeout", "10", "--speed", "0",
+                                "--objects", "1000", "--count", "20000", "load"});
+            }
+            const RunResult r = viewer->Stop();
+            EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+            EXPECT_EQ(r.err.find("terminate called"), std::string::npos) << r.err;
+        }
+    }
+}
+
+} // namespace
