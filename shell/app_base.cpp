@@ -11,10 +11,11 @@
 #include <cstdlib>
 #include <strings.h>
 
-AppBase::AppBase(engine::Environment* registry) try : engine
-    ::Application(*registry), registry_(registry) {
-        g_app = this;
-        g_deleteApp = &AppBase::Delete;
+AppBase::AppBase(engine::Environment* registry)
+    : engine::Application(*registry), registry_(registry) {
+    g_app = this;
+    g_deleteApp = &AppBase::Delete;
+    try {
         if (!InitEngine())
             std::exit(0);
         if (!Initialize())
@@ -31,13 +32,13 @@ AppBase::AppBase(engine::Environment* registry) try : engine
         screenWidth_ = g2d_->GetWidth();
         screenHeight_ = g2d_->GetHeight();
         recorder_ = std::make_unique<MessageRecorder>(*this, objectTable_.GetMutex());
-        startingUp_ = false;
-    }
-catch (...) {
-    // A start-up that throws (no memory) has undone the object: the exit handler must not find
-    // it through g_app.
-    if (g_app == this)
+    } catch (...) {
+        // A start-up that throws (no memory) undoes the object: the exit handler must not find
+        // it through g_app.
         g_app = nullptr;
+        throw;
+    }
+    startingUp_ = false;
 }
 
 void AppBase::Delete(AppBase* app) {
