@@ -29,10 +29,10 @@ public:
     // A released object is no longer selected.
     void ObjectReleased(const DisplayedObject* object) override;
 
-    // Writes every displayed object in list order as "\"name\"", the spaces by which the name is
-    // shorter than the longest, and ", x, z, heading" of its current model (%8.4f, %8.4f,
-    // %6.4f), as the whole file or not at all (see SaveWholeFile): a symbolic link is followed
-    // only when it belongs to the running user or to root, and the file it leads to is written.
+    // Writes a line for every displayed object in list order, its name and its current model's
+    // placement as LayoutText (layout_text.h) lines them up, as the whole file or not at all
+    // (see SaveWholeFile): a symbolic link is followed only when it belongs to the running user
+    // or to root, and the file it leads to is written.
     // False when nothing was written, the old file then as it was, after printing "Cannot write
     // "name": reason" through PrintError.
     bool SaveLayout(const std::string& fileName);

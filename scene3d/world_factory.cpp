@@ -13,9 +13,9 @@
 #include "scene3d/car2_models.h"
 #include "scene3d/city_base_model.h"
 #include "scene3d/lod_mesh.h"
+#include "scene3d/model_name.h"
 #include "shell/app_base.h"
 
-#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -37,12 +37,6 @@ constexpr const char* kThresholdKeys[3][3] = {
 constexpr double kPositionParts = 65536.0;
 constexpr double kRadiusParts = 65535.0;
 
-// A model takes at most this many bytes of its object's name, so that each of its nodes costs at
-// most about a kilobyte more than its part's own name, however long the object's name. The object
-// keeps the whole name for all that is shown; picking and removal go by the very node, so two
-// names alike in these bytes still keep their models apart.
-constexpr std::size_t kModelNameBytes = 1018;
-
 std::string Level(std::string_view text, int level) {
     std::string leveled(text);
     leveled += "_LOD";
@@ -50,6 +44,11 @@ std::string Level(std::string_view text, int level) {
     return leveled;
 }
 
+// A model takes at most the first kModelNameBytes (1,018) bytes of its object's name: with
+// "_LOD<level>" and a closing zero, the 1,024 bytes that model names are held to (model_name.h).
+// So each of its nodes costs at most about a kilobyte more than its part's own name, however long
+// the object's name. The object keeps the whole name for all that is shown; picking and
+// removal go by the very node, so two names alike in these bytes still keep their models apart.
 std::string ModelName(std::string_view objectName, int level) {
     return Level(objectName.substr(0, kModelNameBytes), level);
 }
