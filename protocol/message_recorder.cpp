@@ -4,9 +4,16 @@
 #include "protocol/tick_source.h"
 
 #include <limits>
+#include <sys/stat.h>
+#include <system_error>
 #include <utility>
 
 namespace {
+
+bool IsFolder(std::FILE* file) {
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 void PutU32(std::uint8_t* bytes, std::uint32_t value) {
     bytes[0] = static_cast<std::uint8_t>(value);
@@ -88,7 +95,9 @@ bool MessageRecorder::StartReplay(const std::string& fileName) {
     }
     StopReplay();
     File file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) {
+    // A folder opens for reading here, and its reads fail. The check looks at the open stream:
+    // a FIFO is not opened a second time, and what was checked is what is read.
+    if (!file || IsFolder(file.get())) {
         PrintError("Cannot open file \"%s\"", fileName.c_str());
         return false;
     }
@@ -98,7 +107,13 @@ bool MessageRecorder::StartReplay(const std::string& fileName) {
     replayClockBase_ = clock_.GetTicks();
     nextTime_ = -1;
     nextLength_ = 0;
-    ReadAhead();
+    if (!ReadAhead()) {
+        // Not even the first record could be read: as with a file that cannot be opened, no
+        // replay starts.
+        reader_.reset();
+        replayFile_.reset();
+        return false;
+    }
     replaying_ = true;
     paused_ = false;
     std::printf("Replaying started ...\n");
@@ -148,14 +163,16 @@ bool MessageRecorder::NextDueRecord(const std::uint8_t*& bytes, std::size_t& len
     std::swap(next_, output_);
     bytes = output_.data();
     length = nextLength_;
-    ReadAhead();
+    // The record in hand is whole and still goes out; nothing after it can be read.
+    if (!ReadAhead())
+        StopReplay();
     return true;
 }
 
-void MessageRecorder::ReadAhead() {
+bool MessageRecorder::ReadAhead() {
     nextValid_ = false;
     if (!reader_)
-        return;
+        return true;
     std::uint32_t time = 0;
     std::size_t length = 0;
     switch (reader_->Read(next_, time, length)) {
@@ -169,7 +186,13 @@ void MessageRecorder::ReadAhead() {
         break;
     case RecordingReader::Result::End:
         break;
+    case RecordingReader::Result::Error:
+        PrintError(("Cannot read file \"" + replayFileName_ +
+                    "\": " + std::generic_category().message(reader_->Error()))
+                       .c_str());
+        return false;
     }
+    return true;
 }
 
 void MessageRecorder::StopAll() {

@@ -41,7 +41,8 @@ public:
     bool WriteRecord(const std::uint8_t* bytes, std::size_t length);
 
     // Refused while recording; stops a running replay first, then opens the file and reads its
-    // first record ahead.
+    // first record ahead. A folder, or a file whose first read fails, starts no replay: its
+    // error line is printed instead.
     bool StartReplay(const std::string& fileName);
     void StopReplay();
     void TogglePause();
@@ -49,6 +50,7 @@ public:
     // Hands out the next record when its time has come (in fast playback at once; never while
     // paused). The bytes stay valid until the next call. A record that cannot be a frame ends
     // the replay's records there with one error line; the replay itself stays on until stopped.
+    // A read that fails stops the replay, with its error line, after the record handed out.
     bool NextDueRecord(const std::uint8_t*& bytes, std::size_t& length);
     void StopAll();
 
@@ -65,8 +67,9 @@ private:
 
     // Closes the recording file with its line; the caller holds the table's lock.
     void CloseRecording();
-    // Reads the record after the one handed out, or notes the end of the records.
-    void ReadAhead();
+    // Reads the record after the one handed out, or notes the end of the records. False when
+    // the read failed, after its error line.
+    bool ReadAhead();
 
     const TickSource& clock_;
     TableMutex& tableLock_;

@@ -4,6 +4,7 @@
 #include "protocol/message_header.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -34,24 +35,34 @@ bool RecordingReader::ReadBytes(std::vector<std::uint8_t>& buffer, std::size_t o
     return true;
 }
 
+RecordingReader::Result RecordingReader::Stop() {
+    // A read that fails looks like the end of the file to fread's caller; only the stream's error
+    // flag tells them apart, and errno still holds the read's reason.
+    if (std::ferror(file_)) {
+        error_ = errno;
+        return ended_ = Result::Error;
+    }
+    return ended_ = Result::End;
+}
+
 RecordingReader::Result RecordingReader::Read(std::vector<std::uint8_t>& buffer,
                                               std::uint32_t& time, std::size_t& length) {
     if (ended_ != Result::Record)
         return ended_;
     std::uint8_t header[kRecordHeaderLength];
     if (std::fread(header, 1, sizeof header, file_) != sizeof header)
-        return ended_ = Result::End;
+        return Stop();
     time = ReadU32(header);
     const std::uint32_t recordLength = ReadU32(header + 4);
     if (recordLength < MessageHeader::kSize || recordLength > kMaxFrameLength)
         return ended_ = Result::Corrupt;
     if (!ReadBytes(buffer, 0, MessageHeader::kSize))
-        return ended_ = Result::End;
+        return Stop();
     if (std::uint64_t{MessageHeader::Read(buffer.data()).payloadLength} + MessageHeader::kSize !=
         recordLength)
         return ended_ = Result::Corrupt;
     if (!ReadBytes(buffer, MessageHeader::kSize, recordLength - MessageHeader::kSize))
-        return ended_ = Result::End;
+        return Stop();
     length = recordLength;
     return Result::Record;
 }

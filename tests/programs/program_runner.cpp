@@ -25,7 +25,8 @@ constexpr std::chrono::milliseconds kPollPause{10};
 // hold the pipes open).
 constexpr std::chrono::milliseconds kDrainLimit{1000};
 
-// The program's environment: the test's own, with the options' variables set on top.
+// The program's environment: the test's own without the options' unset variables, with the
+// options' variables set on top.
 std::vector<std::string> MakeEnvironment(const RunOptions& options) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -34,6 +35,8 @@ std::vector<std::string> MakeEnvironment(const RunOptions& options) {
         bool replaced = false;
         for (const auto& extra : options.env)
             replaced = replaced || extra.first == name;
+        for (const auto& removed : options.unset)
+            replaced = replaced || removed == name;
         if (!replaced)
             env.emplace_back(entry);
     }

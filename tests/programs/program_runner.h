@@ -43,6 +43,8 @@ struct RunOptions {
     // Variables set for the program on top of the test's own environment (replacing any of the
     // same name).
     std::vector<std::pair<std::string, std::string>> env;
+    // Variables of the test's environment that the program does not get.
+    std::vector<std::string> unset;
     // When the program is still running after this long it is sent SIGTERM, and SIGKILL 5 s later.
     std::chrono::milliseconds timeLimit{60000};
     // The bytes of address space the program may hold (RLIMIT_AS); 0 for no limit of the test's

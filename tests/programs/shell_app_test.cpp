@@ -1,6 +1,11 @@
 #include "tests/programs/program_runner.h"
 
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,10 +28,10 @@ protected:
         WriteFile("sprite.tga", TwoPixelTga());
     }
     RunResult RunWithInput(const std::string& script,
-                           std::vector<std::string> args = {"-video=null"}) {
+                           std::vector<std::string> args = {"-video=null"},
+                           RunOptions options = {}) {
         WriteFile("input.txt", script);
-        RunOptions options;
-        options.env = {{"TAVRIL_TEST_INPUT", (Dir() / "input.txt").string()}};
+        options.env.emplace_back("TAVRIL_TEST_INPUT", (Dir() / "input.txt").string());
         options.timeLimit = std::chrono::seconds(20);
         return Run("shell_test_app", args, options);
     }
@@ -89,6 +94,69 @@ TEST_F(ShellAppTest, OffscreenWindowRunsTheSameFrames) {
                                      {"-video=opengl", "-canvas=offscreen", "-mode=640x480"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "Resources loaded.\nKey 122\nApplication deleted after 4 frames.\n");
+}
+
+// The variables through which SDL finds a display, or is told which video driver to use.
+const std::vector<std::string> kDisplayVariables{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+
+// The video driver that SDL picks by itself without those variables, found in a child process
+// so that the test's own environment stays as it is; empty when SDL finds none.
+std::string DriverWithoutADisplay() {
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        for (const std::string& name : kDisplayVariables)
+            unsetenv(name.c_str());
+        const std::string driver = SDL_VideoInit(nullptr) == 0 ? SDL_GetCurrentVideoDriver() : "";
+        const bool written = write(out[1], driver.data(), driver.size()) == ssize_t(driver.size());
+        _exit(written ? 0 : 1);
+    }
+    close(out[1]);
+    std::string driver;
+    char buffer[64];
+    for (ssize_t n; child > 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        driver.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return driver;
+}
+
+TEST_F(ShellAppTest, AWindowNobodyCanSeeIsWarnedOfWithoutADisplay) {
+    const std::string driver = DriverWithoutADisplay();
+    if (driver != "offscreen")
+        GTEST_SKIP() << "Not run: without a display SDL picks the video driver \"" << driver
+                     << "\" on this machine, not \"offscreen\"";
+    RunOptions options;
+    options.unset = kDisplayVariables;
+    const RunResult r = RunWithInput("3 key 27\n", {"-mode=640x480"}, options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Warning: No display: the window opens on SDL's \"offscreen\" video driver, "
+                     "where nobody can see it; use -video=null or xvfb-run to run without a "
+                     "display!\n"
+                     "Resources loaded.\n"
+                     "Application deleted after 3 frames.\n");
+}
+
+TEST_F(ShellAppTest, ADriverAskedForIsNotWarnedOf) {
+    struct Asked {
+        const char* how;
+        std::vector<std::pair<std::string, std::string>> env;
+        std::vector<std::string> args;
+    };
+    for (const Asked& asked :
+         {Asked{"by SDL_VIDEODRIVER", {{"SDL_VIDEODRIVER", "offscreen"}}, {"-mode=640x480"}},
+          Asked{"by -canvas", {}, {"-canvas=offscreen", "-mode=640x480"}}}) {
+        RunOptions options;
+        options.unset = kDisplayVariables;
+        options.env = asked.env;
+        const RunResult r = RunWithInput("3 key 27\n", asked.args, options);
+        EXPECT_EQ(r.exitCode, 0) << asked.how;
+        EXPECT_EQ(r.out, "Resources loaded.\nApplication deleted after 3 frames.\n") << asked.how;
+    }
 }
 
 } // namespace

@@ -9,12 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <poll.h>
+#include <sys/fanotify.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -319,6 +327,149 @@ TEST_F(MessageRecorderTest, FilesThatCannotBeOpenedAreReported) {
     EXPECT_FALSE(recorder.IsRecording());
     EXPECT_EQ(console.Text(), "\nError: Cannot open file \"" + missing + "\"\n\n" +
                                   "\nError: Cannot create file \"" + missing + "\"\n\n");
+}
+
+// What lies at the replay's file name when no replay can start, and the error line after "Error: ".
+struct Unreplayable {
+    const char* name;
+    // Makes what lies there, in the test's folder when it needs one; empty when the system has
+    // none.
+    std::string (*make)(const std::filesystem::path& directory);
+    const char* lineBeforeName;
+    const char* lineAfterName;
+};
+
+void PrintTo(const Unreplayable& file, std::ostream* out) {
+    *out << file.name;
+}
+
+class UnreplayableTest : public MessageRecorderTest,
+                         public ::testing::WithParamInterface<Unreplayable> {};
+
+TEST_P(UnreplayableTest, SaysWhyAndStartsNoReplay) {
+    const std::string file = GetParam().make(directory);
+    if (file.empty())
+        GTEST_SKIP() << "Not run, the system has no such file";
+    EXPECT_FALSE(recorder.StartReplay(file));
+    EXPECT_FALSE(recorder.IsReplaying());
+    EXPECT_EQ(Pump(), 0);
+    recorder.StopReplay();
+    EXPECT_EQ(console.Text(), std::string("\nError: ") + GetParam().lineBeforeName + file +
+                                  GetParam().lineAfterName + "\n\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreplayableTest,
+    ::testing::Values(
+        Unreplayable{"Folder",
+                     [](const std::filesystem::path& directory) {
+                         std::filesystem::create_directory(directory / "run.rec");
+                         return (directory / "run.rec").string();
+                     },
+                     "Cannot open file \"", "\""},
+        // A process's memory read from address 0, which is never mapped: the first read fails.
+        Unreplayable{"FirstReadFails",
+                     [](const std::filesystem::path&) {
+                         return std::filesystem::exists("/proc/self/mem")
+                                    ? std::string("/proc/self/mem")
+                                    : std::string();
+                     },
+                     "Cannot read file \"", "\": Input/output error"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageRecorderTest, AFifoReplaysLikeAFile) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const Bytes records = Concat({Record(0, kReset), Record(0, kKill)});
+    // Opening a FIFO for reading waits for a writer, here as in any reader.
+    std::thread writer([&] {
+        const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_EQ(write(fd, records.data(), records.size()), ssize_t(records.size()));
+        close(fd);
+    });
+    EXPECT_TRUE(recorder.StartReplay(path));
+    // Every record is due at once; the reads wait for the writer's bytes and then its close.
+    EXPECT_EQ(Pump(), 2);
+    writer.join();
+    EXPECT_EQ(sink.Frames(), (std::vector<Bytes>{kReset, kKill}));
+    EXPECT_TRUE(recorder.IsReplaying());
+    EXPECT_EQ(console.Text(), "Replaying started ...\n");
+}
+
+// Lets the first reads of one file through and refuses every later one, as an on-access scanner
+// refuses a file it does not trust: the kernel asks before each read, and a refused read fails
+// with EPERM.
+class ReadGate {
+public:
+    ReadGate(const std::string& file, int allowedReads) {
+        fd_ = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            unavailable_ = errno == EPERM ? "Not run, it needs root"
+                                          : "Not run, no fanotify: " + ErrorText(errno);
+            return;
+        }
+        if (fanotify_mark(fd_, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, file.c_str()) != 0) {
+            unavailable_ = "Not run, the kernel does not ask before reads: " + ErrorText(errno);
+            return;
+        }
+        answers_ = std::thread([this, allowedReads] { Answer(allowedReads); });
+    }
+    ReadGate(const ReadGate&) = delete;
+    ReadGate& operator=(const ReadGate&) = delete;
+    ~ReadGate() {
+        stop_ = true;
+        if (answers_.joinable())
+            answers_.join();
+        if (fd_ >= 0)
+            close(fd_);
+    }
+
+    // Why the gate could not be set up; empty when it stands.
+    const std::string& Unavailable() const { return unavailable_; }
+
+private:
+    static std::string ErrorText(int error) { return std::generic_category().message(error); }
+
+    void Answer(int allowedReads) {
+        int asked = 0;
+        pollfd ready{fd_, POLLIN, 0};
+        while (!stop_) {
+            if (poll(&ready, 1, 10) <= 0)
+                continue;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            ssize_t length = read(fd_, buffer, sizeof buffer);
+            for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+                 FAN_EVENT_OK(event, length); event = FAN_EVENT_NEXT(event, length)) {
+                const fanotify_response answer{
+                    event->fd, std::uint32_t(asked++ < allowedReads ? FAN_ALLOW : FAN_DENY)};
+                EXPECT_EQ(write(fd_, &answer, sizeof answer), ssize_t(sizeof answer));
+                close(event->fd);
+            }
+        }
+    }
+
+    int fd_ = -1;
+    std::string unavailable_;
+    std::atomic<bool> stop_ = false;
+    std::thread answers_;
+};
+
+TEST_F(MessageRecorderTest, AReadThatFailsStopsTheReplay) {
+    // The first read takes the small record whole; the large one needs more reads, whatever the
+    // stream's buffer size.
+    WriteFile(Concat({Record(0, kReset), Record(0, MakeFrame(9, Pattern(1 << 20)))}));
+    ReadGate gate(path, 1);
+    if (!gate.Unavailable().empty())
+        GTEST_SKIP() << gate.Unavailable();
+    ASSERT_TRUE(recorder.StartReplay(path));
+    EXPECT_EQ(Pump(), 1);
+    EXPECT_EQ(sink.Frames(), std::vector<Bytes>{kReset});
+    EXPECT_FALSE(recorder.IsReplaying());
+    EXPECT_EQ(Pump(), 0);
+    EXPECT_EQ(console.Text(), "Replaying started ...\n"
+                              "\nError: Cannot read file \"" +
+                                  path +
+                                  "\": Operation not permitted\n\n"
+                                  "Replaying stopped.\n");
 }
 
 TEST_F(MessageRecorderTest, FailedWriteStopsTheRecording) {
