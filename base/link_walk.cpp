@@ -1,4 +1,6 @@
-#include "scene3d/link_walk.h"
+#include "base/link_walk.h"
+
+#include "base/system_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +8,6 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -46,10 +47,6 @@ bool ReadLink(int folder, const std::string& name, std::string& target) {
         }
         target.resize(target.size() * 2);
     }
-}
-
-std::string SystemText(int error) {
-    return std::generic_category().message(error);
 }
 
 } // namespace

@@ -1,22 +1,14 @@
-#include "scene3d/file_save.h"
+#include "base/file_save.h"
 
-#include "scene3d/file_handle.h"
-#include "scene3d/file_overwrite.h"
-#include "scene3d/file_replace.h"
-#include "scene3d/link_walk.h"
+#include "base/file_handle.h"
+#include "base/file_overwrite.h"
+#include "base/file_replace.h"
+#include "base/link_walk.h"
+#include "base/system_text.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
-
-namespace {
-
-std::string SystemText(int error) {
-    return std::generic_category().message(error);
-}
-
-} // namespace
 
 std::string SaveWholeFile(const std::string& name, const std::string& text) {
     PathInFolder path;

@@ -1,7 +1,7 @@
-#include "scene3d/file_replace.h"
+#include "base/file_replace.h"
 
-#include "scene3d/file_handle.h"
-#include "scene3d/file_write.h"
+#include "base/file_handle.h"
+#include "base/file_write.h"
 
 #include <cerrno>
 #include <fcntl.h>

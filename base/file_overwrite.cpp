@@ -1,6 +1,6 @@
-#include "scene3d/file_overwrite.h"
+#include "base/file_overwrite.h"
 
-#include "scene3d/file_write.h"
+#include "base/file_write.h"
 
 #include <algorithm>
 #include <cerrno>
