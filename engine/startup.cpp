@@ -23,7 +23,10 @@ extern "C" void OnQuitSignal(int) {
     EventQueue::RequestQuit();
 }
 
-void InstallQuitSignals() {
+// Ctrl-C and SIGTERM end the run loop; a write past the file size limit fails with EFBIG, to be
+// reported as any failed write is, instead of ending the program.
+void InstallSignals() {
+    std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action = {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
@@ -107,7 +110,7 @@ bool OpenApplication(Environment& env) {
             std::fprintf(stderr, "Cannot read the input script \"%s\".\n", script);
         AddInputScript(*queue, env.Get<KeyboardDriver>(), ParseInputScript(file, script));
     }
-    InstallQuitSignals();
+    InstallSignals();
     return true;
 }
 

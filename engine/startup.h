@@ -24,8 +24,9 @@ inline constexpr const char* kPluginLoader = "engine.level.loader";
 bool RequestPlugins(Environment& environment, const std::vector<std::string>& classIds);
 
 // Opens the application: the video driver opens its window (none for the null driver), its input
-// and any input script join the event queue, and SIGINT and SIGTERM from now on end the run loop
-// as the quit broadcast does. False when there is no video driver or it cannot open.
+// and any input script join the event queue, SIGINT and SIGTERM from now on end the run loop as
+// the quit broadcast does, and SIGXFSZ is ignored, so that a write past the file size limit
+// fails with EFBIG. False when there is no video driver or it cannot open.
 bool OpenApplication(Environment& environment);
 
 // Advances the virtual clock and processes the event queue, frame after frame, until a quit

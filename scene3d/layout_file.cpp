@@ -1,7 +1,7 @@
 #include "scene3d/editor_app.h"
 
+#include "base/file_save.h"
 #include "base/print_error.h"
-#include "scene3d/file_save.h"
 #include "scene3d/layout_text.h"
 #include "shell/model_node.h"
 #include "shell/model_object.h"

@@ -7,17 +7,27 @@
 #include "shell/follow_camera.h"
 #include "shell/model_node.h"
 #include "tests/scene3d/app3d_fixture.h"
+#include "tests/scene3d/failing_sync.h"
 #include "tests/shell/stdout_capture.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
 #include <set>
+#include <string_view>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,14 +42,10 @@ std::string LayoutLine(const std::string& name, std::size_t longest, double x, d
     return '"' + name + '"' + std::string(longest - name.size(), ' ') + values;
 }
 
-// In a child process: the standard output goes where the death test reads, and files may grow
-// to 100 bytes, a write beyond failing instead of ending the process.
-void LimitFileSize() {
-    ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{100, 100};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-}
+// The size to which the saves of the cases that cap it may grow a file.
+constexpr rlim_t kFileSizeCap = 100;
+// The line that old layout files are made of.
+constexpr std::string_view kOldLine = "old layout\n";
 
 constexpr uid_t kNobody = 65534;
 
@@ -55,6 +61,17 @@ void DropRoot() {
 
 class EditorAppTest : public App3DFixture {
 protected:
+    // In a child process: SIGXFSZ back at its default and the application made anew, so that
+    // only its own start-up keeps a write past the file size limit from ending the process; then
+    // the standard output goes where the death test reads, and files may grow to the cap.
+    void ReopenWithFileSizeCapped() {
+        std::signal(SIGXFSZ, SIG_DFL);
+        Close();
+        Open();
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        const rlimit limit{kFileSizeCap, kFileSizeCap};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::string Press(int key) {
         return CaptureStdout([&] { Key(key); });
     }
@@ -203,10 +220,10 @@ TEST_F(EditorAppTest, ASelectionGoesWithItsObject) {
 // the key's own line; the program goes on.
 TEST_F(EditorAppTest, AFailingWriteKeepsTheOldLayout) {
     Open();
-    std::ofstream("editor.txt") << "old layout\n";
+    std::ofstream("editor.txt") << kOldLine;
     EXPECT_EXIT(
         {
-            LimitFileSize();
+            ReopenWithFileSizeCapped();
             Key('e');
             Key('e');
             Key('a');
@@ -217,14 +234,16 @@ TEST_F(EditorAppTest, AFailingWriteKeepsTheOldLayout) {
         ::testing::Matcher<const std::string&>(
             "Edit Mode ON.\nEdit Mode OFF.\n\nError: Cannot write \"editor.txt\": File too "
             "large\n\n"));
-    EXPECT_EQ(ReadFile("editor.txt"), "old layout\n");
+    EXPECT_EQ(ReadFile("editor.txt"), kOldLine);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Dir()))
         files += entry.path().filename().string().starts_with("editor.txt");
     EXPECT_EQ(files, 1);
-    // Without the limit the same layout is written.
+    // Without the limit the layout is written, a line for each object.
     EXPECT_TRUE(app_->SaveLayout("editor.txt"));
-    EXPECT_EQ(ReadFile("editor.txt").size(), 51u * 53u);
+    const std::string layout = ReadFile("editor.txt");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(layout.begin(), layout.end(), '\n')),
+              ObjectNames().size());
 }
 
 // How the layout file's name leads to the file that a save writes.
@@ -236,13 +255,22 @@ enum class Link {
     kChain,    // editor.txt -> real/hop.txt -> layout.txt, relative to real
     kLoop,     // the same, and layout.txt -> hop.txt
 };
+// What lies at the file's place before the save.
+enum class Node {
+    kFile,           // a regular file, where there is one
+    kDevice,         // a character device: the one that takes every write and keeps nothing
+    kPipe,           // a FIFO that nobody reads
+    kPipeWithReader, // a FIFO that the test holds open for reading during the save
+};
 enum class Outcome { kReplaced, kWrittenInPlace, kKept };
 // Who saves, where the test runs as root: nobody, whose the files and links are, or root.
 enum class Saver { kNobody, kRoot };
 
 constexpr uid_t kOtherUser = 4321;
-// The layout is 2,703 bytes long: an old file of 300 lines is longer, one of 1 line shorter.
-constexpr int kLongOldFile = 300;
+constexpr gid_t kOtherGroup = 65533;
+// An old file of this many lines is longer than the layout, one of a line shorter (the test
+// checks both).
+constexpr std::size_t kLongOldFile = 300;
 
 struct ProtectionCase {
     const char* what;
@@ -257,8 +285,11 @@ struct ProtectionCase {
     const char* ownedLink = nullptr;
     uid_t linkOwner = 0;
     Saver saver = Saver::kNobody;
-    bool limitSize = false; // the save's writes capped at 100 bytes
-    int oldLines = 1;       // "old layout\n" as many times in the old file
+    bool limitSize = false;             // the save's writes capped at kFileSizeCap bytes
+    std::size_t oldLines = 1;           // kOldLine as many times in the old file
+    Node node = Node::kFile;            // what the file is, where fileMode is not -1
+    gid_t fileGroup = kNobody;          // the file's group, where the test runs as root
+    std::vector<int> failingSyncs = {}; // the error numbers of the save's first flushes, in order
 };
 
 // Whether every folder from the root down to this one lets other users through.
@@ -312,11 +343,12 @@ private:
     std::filesystem::path path_;
 };
 
-// Permissions, links and owners of the layout file, and saves cut short. Each case saves
-// editor.txt in a folder of its own, with the mask 022, as a user whom the permissions bind:
-// the folders, files and links are nobody's and the save runs as nobody where the test runs as
-// root (or as root, where the case says so). A save that writes nothing leaves the old file
-// exactly and prints one line.
+// Permissions, links and owners of the layout file, what is not a regular file in its place,
+// and saves cut short or not flushed. Each case saves editor.txt in a folder of its own, with
+// the mask 022, as a user whom the permissions bind: the folders, files and links are nobody's
+// and the save runs as nobody where the test runs as root (or as root, where the case says so).
+// A save that writes nothing leaves the old file exactly, and nothing beside it, and prints one
+// line.
 TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
     namespace fs = std::filesystem;
     const ProtectionCase cases[] = {
@@ -368,11 +400,104 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
         {"writes cut short over a longer old file in a folder that takes no new file", Link::kNone,
          0640, 0555, Outcome::kKept, 0640, "File too large", nullptr, 0, Saver::kNobody, true,
          kLongOldFile},
+        {.what = "root's writes cut short",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0640,
+         .reason = "File too large",
+         .saver = Saver::kRoot,
+         .limitSize = true},
+        {.what = "a device",
+         .link = Link::kNone,
+         .fileMode = 0666,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0666,
+         .reason = "Not a regular file",
+         .saver = Saver::kRoot,
+         .node = Node::kDevice},
+        {.what = "root's link to a device",
+         .link = Link::kRelative,
+         .fileMode = 0666,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0666,
+         .reason = "Not a regular file",
+         .ownedLink = "editor.txt",
+         .linkOwner = 0,
+         .saver = Saver::kRoot,
+         .node = Node::kDevice},
+        {.what = "a pipe with a reader",
+         .link = Link::kNone,
+         .fileMode = 0666,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0666,
+         .reason = "Not a regular file",
+         .node = Node::kPipeWithReader},
+        {.what = "root and a pipe with a reader",
+         .link = Link::kNone,
+         .fileMode = 0666,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0666,
+         .reason = "Not a regular file",
+         .saver = Saver::kRoot,
+         .node = Node::kPipeWithReader},
+        {.what = "a pipe without a reader",
+         .link = Link::kNone,
+         .fileMode = 0666,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0666,
+         .reason = "Not a regular file",
+         .node = Node::kPipe},
+        {.what = "the new file's flush failing",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0640,
+         .reason = "Input/output error",
+         .failingSyncs = {EIO}},
+        {.what = "the flush failing in a folder that takes no new file",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0555,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0640,
+         .reason = "Input/output error",
+         .failingSyncs = {EIO}},
+        {.what =
+             "the flush failing and the old text not put back, in a folder that takes no new file",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0555,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0640,
+         .reason = "No space left on device; the old text could not be put back: Input/output "
+                   "error",
+         .failingSyncs = {ENOSPC, EIO}},
+        {.what = "root replacing a file of another group",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0755,
+         .outcome = Outcome::kReplaced,
+         .modeAfter = 0640,
+         .reason = nullptr,
+         .saver = Saver::kRoot,
+         .fileGroup = kOtherGroup},
     };
     Open();
     ASSERT_TRUE(app_->SaveLayout("reference.txt"));
     const std::string layout = ReadFile("reference.txt");
-    ASSERT_EQ(layout.size(), 2703u);
+    // What the cases need: a layout longer than a one-line old file and than the cap, and
+    // shorter than a long old file.
+    ASSERT_GT(layout.size(), kOldLine.size());
+    ASSERT_GT(layout.size(), kFileSizeCap);
+    ASSERT_LT(layout.size(), kLongOldFile * kOldLine.size());
     fs::permissions(Dir(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     const ReachableFolder base(Dir());
     ASSERT_FALSE(base.Path().empty()) << "no folder that other users can reach";
@@ -401,10 +526,24 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
         const fs::path file = folder / (linked ? "real/layout.txt" : "editor.txt");
         fs::create_directories(file.parent_path());
         std::string old;
-        for (int line = 0; line < c.oldLines; ++line)
-            old += "old layout\n";
+        for (std::size_t line = 0; line < c.oldLines; ++line)
+            old += kOldLine;
         if (c.fileMode >= 0) {
-            std::ofstream(file) << old;
+            switch (c.node) {
+            case Node::kFile:
+                std::ofstream(file) << old;
+                break;
+            case Node::kDevice:
+                if (::mknod(file.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0) {
+                    std::printf("Not run, mknod is refused: %s\n", c.what);
+                    continue;
+                }
+                break;
+            case Node::kPipe:
+            case Node::kPipeWithReader:
+                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+                break;
+            }
             fs::permissions(file, static_cast<fs::perms>(c.fileMode));
         }
         fs::path linkText;
@@ -437,6 +576,9 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
             if (c.ownedLink != nullptr) {
                 ASSERT_EQ(::lchown((folder / c.ownedLink).c_str(), c.linkOwner, c.linkOwner), 0);
             }
+            if (c.fileMode >= 0) {
+                ASSERT_EQ(::lchown(file.c_str(), kNobody, c.fileGroup), 0);
+            }
         }
         fs::permissions(file.parent_path(), static_cast<fs::perms>(c.folderMode));
         const std::set<std::string> before = entries(folder);
@@ -447,21 +589,31 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
             c.reason != nullptr
                 ? std::string("\nError: Cannot write \"editor.txt\": ") + c.reason + "\n\n"
                 : "";
+        // With the test's reader, opening the pipe for writing would neither fail nor block.
+        const int reader = c.node == Node::kPipeWithReader
+                               ? ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                               : -1;
+        if (c.node == Node::kPipeWithReader) {
+            ASSERT_GE(reader, 0);
+        }
         EXPECT_EXIT(
             {
+                if (c.limitSize)
+                    ReopenWithFileSizeCapped();
                 ::dup2(STDERR_FILENO, STDOUT_FILENO);
                 if (c.saver == Saver::kNobody)
                     DropRoot();
-                if (c.limitSize)
-                    LimitFileSize();
                 ::umask(022);
                 if (::chdir(folder.c_str()) != 0)
                     std::_Exit(4);
+                FailNextSyncs(c.failingSyncs);
                 const bool written = app_->SaveLayout("editor.txt");
                 std::fflush(stdout);
                 std::_Exit(written ? 2 : 3);
             },
             ::testing::ExitedWithCode(saved ? 2 : 3), ::testing::Matcher<const std::string&>(line));
+        if (reader >= 0)
+            ::close(reader);
 
         if (linked) {
             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(name))) << "the link stays";
@@ -470,6 +622,12 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
         }
         if (c.modeAfter < 0) {
             EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));
+        } else if (c.node != Node::kFile) {
+            EXPECT_EQ(fs::symlink_status(file).type(),
+                      c.node == Node::kDevice ? fs::file_type::character : fs::file_type::fifo)
+                << "it keeps its place";
+            EXPECT_EQ(static_cast<int>(fs::status(file).permissions() & fs::perms::mask),
+                      c.modeAfter);
         } else {
             EXPECT_EQ(static_cast<int>(fs::status(file).permissions() & fs::perms::mask),
                       c.modeAfter);
@@ -498,6 +656,74 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
         EXPECT_EQ(entries(folder), expected);
         fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::add);
     }
+}
+
+// Root saves through its own link while nobody, who owns the folder, swaps that link with a link
+// of its own to a file that only root may write: a save follows root's link or refuses, never
+// nobody's.
+TEST_F(EditorAppTest, ALinkSwappedDuringTheSavesIsNeverFollowed) {
+    namespace fs = std::filesystem;
+    if (::getuid() != 0)
+        GTEST_SKIP() << "Not run, it needs root";
+    constexpr int kSaves = 750;
+    Open();
+    fs::permissions(Dir(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    const ReachableFolder base(Dir());
+    ASSERT_FALSE(base.Path().empty()) << "no folder that other users can reach";
+    const fs::path rootOnly = base.Path() / "root-only.txt";
+    std::ofstream(rootOnly) << kOldLine;
+    fs::permissions(rootOnly, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path folder = base.Path() / "swapped";
+    fs::create_directory(folder);
+    std::ofstream(folder / "layout.txt") << kOldLine;
+    fs::create_symlink("layout.txt", folder / "editor.txt");
+    fs::create_symlink(rootOnly, folder / "nobodys.txt");
+    ASSERT_EQ(::lchown((folder / "nobodys.txt").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+
+    const pid_t test = ::getpid();
+    const pid_t swapper = ::fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        // It ends with the test, should the test end first (a change of user clears that
+        // wish, so it comes after).
+        if (::chdir(folder.c_str()) != 0 || ::setgroups(0, nullptr) != 0 ||
+            ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != test)
+            std::_Exit(4);
+        while (::renameat2(AT_FDCWD, "editor.txt", AT_FDCWD, "nobodys.txt", RENAME_EXCHANGE) == 0) {
+        }
+        std::_Exit(5);
+    }
+    // The saves start once nobody's link has been seen in root's place.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool swapping = false;
+    while (!swapping && std::chrono::steady_clock::now() < deadline) {
+        std::error_code error;
+        swapping = fs::read_symlink(folder / "editor.txt", error) == rootOnly;
+    }
+
+    const std::string name = (folder / "editor.txt").string();
+    const std::string refusal =
+        "\nError: Cannot write \"" + name + "\": Link \"" + name + "\" belongs to another user\n\n";
+    int saved = 0;
+    int refused = 0;
+    std::string printed;
+    for (int save = 0; swapping && save < kSaves && ReadFile(rootOnly.string()) == kOldLine;
+         ++save) {
+        const std::string line = CaptureStdout([&] { saved += app_->SaveLayout(name); });
+        refused += line == refusal;
+        if (line != refusal)
+            printed += line;
+    }
+    ::kill(swapper, SIGKILL);
+    int status = 0;
+    ::waitpid(swapper, &status, 0);
+    EXPECT_TRUE(swapping) << "nobody's link never took root's place";
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the swaps stopped before the saves did";
+    EXPECT_TRUE(ReadFile(rootOnly.string()) == kOldLine) << "a save followed nobody's link";
+    EXPECT_EQ(printed, "") << "a line other than the refusal of nobody's link";
+    EXPECT_EQ(saved + refused, kSaves);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
-#include "scene3d/link_walk.h"
+#include "base/link_walk.h"
+
+#include "base/system_text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -27,17 +27,23 @@ void PutInFront(std::string_view path, std::deque<std::string>& rest) {
     rest.insert(rest.begin(), parts.begin(), parts.end());
 }
 
-// Opens the folder for lookups; false, with errno set, when it cannot be, a link included.
-bool OpenFolder(int at, const char* name, FileHandle& folder) {
-    folder = FileHandle(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    return folder.IsOpen();
+// The folder, by its name from the working folder, open for lookups only.
+FileHandle OpenFolder(const char* name) {
+    return FileHandle(::open(name, O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-// The text of the link; false, with errno set, when it cannot be read.
-bool ReadLink(int folder, const std::string& name, std::string& target) {
+// Opens what the name holds in the folder, a link itself included, for looking at it and for
+// lookups in it only, and reads its status; false, with errno set, when it cannot be.
+bool Look(int folder, const char* name, FileHandle& handle, struct stat& status) {
+    handle = FileHandle(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    return handle.IsOpen() && ::fstat(handle.Get(), &status) == 0;
+}
+
+// The text of the link that the handle holds; false, with errno set, when it cannot be read.
+bool ReadLink(int link, std::string& target) {
     target.assign(256, '\0');
     for (;;) {
-        const ssize_t length = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+        const ssize_t length = ::readlinkat(link, "", target.data(), target.size());
         if (length < 0)
             return false;
         if (static_cast<std::size_t>(length) < target.size()) {
@@ -48,10 +54,6 @@ bool ReadLink(int folder, const std::string& name, std::string& target) {
     }
 }
 
-std::string SystemText(int error) {
-    return std::generic_category().message(error);
-}
-
 } // namespace
 
 std::string WalkToFile(const std::string& name, PathInFolder& found) {
@@ -59,8 +61,8 @@ std::string WalkToFile(const std::string& name, PathInFolder& found) {
     PutInFront(name, rest);
     if (rest.empty())
         return SystemText(name.empty() ? ENOENT : EISDIR);
-    FileHandle folder;
-    if (!OpenFolder(AT_FDCWD, name.starts_with('/') ? "/" : ".", folder))
+    FileHandle folder = OpenFolder(name.starts_with('/') ? "/" : ".");
+    if (!folder.IsOpen())
         return SystemText(errno);
     // The folder reached, spelt as the name and its links lead there, for the reason text.
     std::string walked = name.starts_with('/') ? "/" : "";
@@ -68,20 +70,22 @@ std::string WalkToFile(const std::string& name, PathInFolder& found) {
     for (;;) {
         const std::string part = std::move(rest.front());
         rest.pop_front();
+        FileHandle entry;
         struct stat status {};
-        if (::fstatat(folder.Get(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 &&
-            (errno != ENOENT || !rest.empty()))
+        // Only the file itself need not exist: a handle not open then, for a file to be made.
+        if (!Look(folder.Get(), part.c_str(), entry, status) && (errno != ENOENT || !rest.empty()))
             return SystemText(errno);
-        if (S_ISLNK(status.st_mode)) {
+        if (entry.IsOpen() && S_ISLNK(status.st_mode)) {
             if (++links > kMaxLinks)
                 return SystemText(ELOOP);
             if (status.st_uid != ::geteuid() && status.st_uid != 0)
                 return "Link \"" + walked + part + "\" belongs to another user";
             std::string target;
-            if (!ReadLink(folder.Get(), part, target))
+            if (!ReadLink(entry.Get(), target))
                 return SystemText(errno);
             if (target.starts_with('/')) {
-                if (!OpenFolder(AT_FDCWD, "/", folder))
+                folder = OpenFolder("/");
+                if (!folder.IsOpen())
                     return SystemText(errno);
                 walked.assign(1, '/');
             }
@@ -91,13 +95,15 @@ std::string WalkToFile(const std::string& name, PathInFolder& found) {
             continue;
         }
         if (rest.empty()) {
-            // The file, or the name of one to be made.
             found.folder = std::move(folder);
             found.leaf = part;
+            found.file = std::move(entry);
+            found.status = status;
             return {};
         }
-        if (!OpenFolder(folder.Get(), part.c_str(), folder))
-            return SystemText(errno);
+        if (!S_ISDIR(status.st_mode))
+            return SystemText(ENOTDIR);
+        folder = std::move(entry);
         walked += part + "/";
     }
 }

@@ -1,4 +1,4 @@
-#include "scene3d/file_write.h"
+#include "base/file_write.h"
 
 #include <cerrno>
 #include <unistd.h>

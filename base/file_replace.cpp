@@ -1,7 +1,7 @@
-#include "scene3d/file_replace.h"
+#include "base/file_replace.h"
 
-#include "scene3d/file_handle.h"
-#include "scene3d/file_write.h"
+#include "base/file_handle.h"
+#include "base/file_write.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,16 +10,9 @@
 
 namespace {
 
-mode_t NewFileMode() {
-    // The only way to read the mask is to set it.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// A new file of mode 0600 in the folder, named after the leaf and six random characters that
-// no other file there has; its name goes to `name`.
-FileHandle CreateBeside(const PathInFolder& path, std::string& name) {
+// A new file of the mode (under the mask) in the folder, named after the leaf and six random
+// characters that no other file there has; its name goes to `name`.
+FileHandle CreateBeside(const PathInFolder& path, mode_t mode, std::string& name) {
     static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     constexpr int kAttempts = 100;
     std::random_device random;
@@ -29,7 +22,7 @@ FileHandle CreateBeside(const PathInFolder& path, std::string& name) {
         for (int i = 0; i < 6; ++i)
             name += kCharacters[pick(random)];
         FileHandle file(::openat(path.folder.Get(), name.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (file.IsOpen() || errno != EEXIST)
             return file;
     }
@@ -42,7 +35,7 @@ int Fill(FileHandle& file, const struct stat* old, const std::string& text) {
     // owner clears the set-id bits, so the permissions come after.
     if (old != nullptr && ::geteuid() == 0 && ::fchown(file.Get(), old->st_uid, old->st_gid) != 0)
         return errno;
-    if (::fchmod(file.Get(), old != nullptr ? old->st_mode & 07777 : NewFileMode()) != 0)
+    if (old != nullptr && ::fchmod(file.Get(), old->st_mode & 07777) != 0)
         return errno;
     std::size_t written = 0;
     if (const int error = WriteFromStart(file.Get(), text, text.size(), written))
@@ -56,8 +49,10 @@ int Fill(FileHandle& file, const struct stat* old, const std::string& text) {
 
 int ReplaceFile(const PathInFolder& path, const struct stat* old, const std::string& text,
                 bool& created) {
+    // Beside an old file the new one is its user's alone until it takes the old one's
+    // permissions, so that nobody else opens it meanwhile; without one, the mask decides.
     std::string name;
-    FileHandle file = CreateBeside(path, name);
+    FileHandle file = CreateBeside(path, old != nullptr ? 0600 : 0666, name);
     created = file.IsOpen();
     if (!created)
         return errno;

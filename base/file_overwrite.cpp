@@ -1,6 +1,6 @@
-#include "scene3d/file_overwrite.h"
+#include "base/file_overwrite.h"
 
-#include "scene3d/file_write.h"
+#include "base/file_write.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,29 +25,35 @@ int ReadAll(int fd, std::string& text) {
     }
 }
 
-// Puts back the old bytes where the new ones went, then the old length.
-void Restore(int fd, const std::string& old, std::size_t overwritten) {
+// Puts back the old bytes where the new ones went, then the old length, and flushes them: 0 or
+// the error number of the first step that failed (the later ones are tried all the same).
+int Restore(int fd, const std::string& old, std::size_t overwritten) {
     std::size_t rewritten = 0;
-    WriteFromStart(fd, old, std::min(overwritten, old.size()), rewritten);
+    int error = WriteFromStart(fd, old, std::min(overwritten, old.size()), rewritten);
+    const auto keepFirst = [&error](bool failed) {
+        if (failed && error == 0)
+            error = errno;
+    };
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && status.st_size != static_cast<off_t>(old.size()))
-        ::ftruncate(fd, static_cast<off_t>(old.size()));
-    ::fsync(fd);
+    const bool measured = ::fstat(fd, &status) == 0;
+    keepFirst(!measured);
+    keepFirst(measured && status.st_size != static_cast<off_t>(old.size()) &&
+              ::ftruncate(fd, static_cast<off_t>(old.size())) != 0);
+    keepFirst(::fsync(fd) != 0);
+    return error;
 }
 
 } // namespace
 
-int OverwriteFile(int fd, const std::string& text) {
+OverwriteResult OverwriteFile(int fd, const std::string& text) {
     std::string old;
     if (const int error = ReadAll(fd, old))
-        return error;
+        return {error, 0};
     // With the space reserved a full disk stops the save before its first byte; a reservation
     // that failed may still have grown the file.
     if (!text.empty() && ::fallocate(fd, 0, 0, static_cast<off_t>(text.size())) != 0) {
         const int error = errno;
-        if (error != EOPNOTSUPP)
-            Restore(fd, old, 0);
-        return error;
+        return {error, error != EOPNOTSUPP ? Restore(fd, old, 0) : 0};
     }
     std::size_t written = 0;
     int error = WriteFromStart(fd, text, text.size(), written);
@@ -55,7 +61,5 @@ int OverwriteFile(int fd, const std::string& text) {
         error = errno;
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
-    if (error != 0)
-        Restore(fd, old, written);
-    return error;
+    return {error, error != 0 ? Restore(fd, old, written) : 0};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene3d/link_walk.h"
+#include "base/link_walk.h"
 
 #include <string>
 #include <sys/stat.h>

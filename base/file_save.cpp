@@ -1,0 +1,71 @@
+#include "base/file_save.h"
+
+#include "base/file_handle.h"
+#include "base/file_overwrite.h"
+#include "base/file_replace.h"
+#include "base/link_walk.h"
+#include "base/system_text.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr const char* kNotRegular = "Not a regular file";
+
+// Opens the file that the walk found, for writing with the flags; empty, or the reason why not.
+// What was put at its name since it was looked at is not written (a link is not even opened, a
+// pipe without a reader does not hold the program up).
+std::string OpenFound(const PathInFolder& path, int flags, FileHandle& file) {
+    file = FileHandle(::openat(path.folder.Get(), path.leaf.c_str(),
+                               flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen())
+        return SystemText(errno);
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0)
+        return SystemText(errno);
+    if (status.st_dev != path.status.st_dev || status.st_ino != path.status.st_ino)
+        return kNotRegular;
+    return {};
+}
+
+} // namespace
+
+std::string SaveWholeFile(const std::string& name, const std::string& text) {
+    PathInFolder path;
+    if (std::string refused = WalkToFile(name, path); !refused.empty())
+        return refused;
+    const bool exists = path.file.IsOpen();
+    // Opening a device or a pipe for writing can itself act on it: what is there is looked at
+    // before anything is opened.
+    if (exists && S_ISDIR(path.status.st_mode))
+        return SystemText(EISDIR);
+    if (exists && !S_ISREG(path.status.st_mode))
+        return kNotRegular;
+    // An existing file that may not be written stays as it is; its replacement takes its
+    // permissions.
+    FileHandle old;
+    if (exists) {
+        if (std::string refused = OpenFound(path, O_WRONLY, old); !refused.empty())
+            return refused;
+    }
+
+    bool created = false;
+    const int replaceError = ReplaceFile(path, exists ? &path.status : nullptr, text, created);
+    if (replaceError == 0)
+        return {};
+    if (created || !exists)
+        return SystemText(replaceError);
+    // The folder takes no new file: the old one is written in place, which needs its old text.
+    FileHandle file;
+    if (std::string refused = OpenFound(path, O_RDWR, file); !refused.empty())
+        return refused;
+    const OverwriteResult result = OverwriteFile(file.Get(), text);
+    if (result.error == 0)
+        return {};
+    std::string reason = SystemText(result.error == EOPNOTSUPP ? replaceError : result.error);
+    if (result.restoreError != 0)
+        reason += "; the old text could not be put back: " + SystemText(result.restoreError);
+    return reason;
+}
