@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -15,11 +16,16 @@ namespace {
 constexpr const char* kNotRegular = "Not a regular file";
 
 // Opens the file that the walk found, for writing with the flags; empty, or the reason why not.
-// What was put at its name since it was looked at is not written (a link is not even opened, a
-// pipe without a reader does not hold the program up).
+// The walk's own handle is opened again through /proc, so that what was put at the name since
+// it was looked at is not even opened. Without /proc the name is opened, and what was put there
+// meanwhile is not written (a link is not opened, a pipe without a reader does not hold the
+// program up).
 std::string OpenFound(const PathInFolder& path, int flags, FileHandle& file) {
-    file = FileHandle(::openat(path.folder.Get(), path.leaf.c_str(),
-                               flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const std::string handlePath = "/proc/self/fd/" + std::to_string(path.file.Get());
+    file = FileHandle(::open(handlePath.c_str(), flags | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen() && errno == ENOENT)
+        file = FileHandle(::openat(path.folder.Get(), path.leaf.c_str(),
+                                   flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.IsOpen())
         return SystemText(errno);
     struct stat status {};
