@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -292,6 +294,36 @@ TEST(Sea, FillsEveryViewBelowTheHorizonWithinTheFarDepth) {
         EXPECT_EQ(missed, 0) << "from (" << place.x << ", " << place.y << ", " << place.z
                              << "), first " << first;
     }
+}
+
+// The sea and the terrain meet on the rim without sharing vertices, so the sea goes on under the
+// terrain, a way in from each of its four sides, where a pixel of the seam that neither edge
+// covers shows it. There it lies below the lowest ground, so that it never shows through.
+TEST(Sea, ReachesUnderTheTerrainsRimBelowTheLowestGround) {
+    const LoadedMap& map = LoadedMap::Get();
+    ASSERT_TRUE(map.Loaded()) << map.Error();
+    const auto sea = map.Sector().FindMesh("sea");
+    ASSERT_TRUE(sea);
+    constexpr double kHeightScale = 0.15, kExtentX = 400, kExtentZ = 800;
+    // The terrain at any level of detail lies between its height map's samples.
+    double lowest = 1e9;
+    for (int i = 0; i <= 256; ++i)
+        for (int j = 0; j <= 512; ++j)
+            lowest = std::min(lowest, map.Raw(i * kExtentX / 256, j * kExtentZ / 512));
+    lowest *= kHeightScale;
+
+    // How far in from each side (west, east, north, south) the sea reaches.
+    std::array<double, 4> reach{};
+    for (const engine::Vec3& p : sea->GetGeometry()->GetPositions()) {
+        const std::array<double, 4> in = {p.x, kExtentX - p.x, p.z, kExtentZ - p.z};
+        if (*std::min_element(in.begin(), in.end()) <= 0.001)
+            continue;
+        EXPECT_LT(p.y, lowest) << "sea at (" << p.x << ", " << p.z << ")";
+        const auto side = std::min_element(in.begin(), in.end()) - in.begin();
+        reach[side] = std::max(reach[side], in[side]);
+    }
+    for (const double r : reach)
+        EXPECT_GE(r, 10);
 }
 
 TEST(MapPictures, ShowTheCoastlinesOfTheHeightMap) {
