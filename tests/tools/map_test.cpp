@@ -326,6 +326,48 @@ TEST(Sea, ReachesUnderTheTerrainsRimBelowTheLowestGround) {
         EXPECT_GE(r, 10);
 }
 
+// The terrain clamps each block's texture at the block's edges, so two neighbours meet there
+// with their outermost texels side by side: at every level, those of the edge they share show the
+// same colours, or the edge shows as a line, with roads stepping sideways across it.
+TEST(BlockTextures, AgreeAlongTheEdgesThatNeighboursShare) {
+    constexpr int kBlocksX = 4, kBlocksZ = 8;
+    const auto config = ReadConfig(DataFolderPath() / "tavril3d.cfg");
+    for (int level = 1; level <= 3; ++level) {
+        const std::string pattern = config.at("TEXTURE_TERRAIN_LOD" + std::to_string(level));
+        std::vector<engine::Image> blocks;
+        for (int k = 0; k < kBlocksX * kBlocksZ; ++k) {
+            std::string name = pattern;
+            name.replace(name.find("%d"), 2, std::to_string(k + 1));
+            auto picture = engine::LoadImage((DataFolderPath() / name).string());
+            ASSERT_TRUE(picture) << name;
+            // Square, and all of one size, so that the texels of an edge meet one to one.
+            ASSERT_EQ(picture->height, picture->width) << name;
+            if (!blocks.empty()) {
+                ASSERT_EQ(picture->width, blocks.front().width) << name;
+            }
+            blocks.push_back(std::move(*picture));
+        }
+        // The largest difference of a colour channel between two texels meeting across an edge.
+        int worst = 0;
+        const auto meet = [&worst](const engine::Image& a, int ax, int ay, const engine::Image& b,
+                                   int bx, int by) {
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(a.Pixel(ax, ay)[c] - b.Pixel(bx, by)[c]));
+        };
+        for (int k = 0; k < kBlocksX * kBlocksZ; ++k) {
+            const engine::Image& block = blocks[k];
+            const int last = block.width - 1;
+            if (k % kBlocksX + 1 < kBlocksX)
+                for (int i = 0; i <= last; ++i)
+                    meet(block, last, i, blocks[k + 1], 0, i);
+            if (k / kBlocksX + 1 < kBlocksZ)
+                for (int i = 0; i <= last; ++i)
+                    meet(block, i, last, blocks[k + kBlocksX], i, 0);
+        }
+        EXPECT_LE(worst, 2) << "level " << level;
+    }
+}
+
 TEST(MapPictures, ShowTheCoastlinesOfTheHeightMap) {
     const LoadedMap& heights = LoadedMap::Get();
     ASSERT_TRUE(heights.Loaded()) << heights.Error();
