@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -291,6 +293,78 @@ TEST(Sea, FillsEveryViewBelowTheHorizonWithinTheFarDepth) {
             }
         EXPECT_EQ(missed, 0) << "from (" << place.x << ", " << place.y << ", " << place.z
                              << "), first " << first;
+    }
+}
+
+// The sea and the terrain meet on the rim without sharing vertices, so the sea goes on under the
+// terrain, a way in from each of its four sides, where a pixel of the seam that neither edge
+// covers shows it. There it lies below the lowest ground, so that it never shows through.
+TEST(Sea, ReachesUnderTheTerrainsRimBelowTheLowestGround) {
+    const LoadedMap& map = LoadedMap::Get();
+    ASSERT_TRUE(map.Loaded()) << map.Error();
+    const auto sea = map.Sector().FindMesh("sea");
+    ASSERT_TRUE(sea);
+    constexpr double kHeightScale = 0.15, kExtentX = 400, kExtentZ = 800;
+    // The terrain at any level of detail lies between its height map's samples.
+    double lowest = 1e9;
+    for (int i = 0; i <= 256; ++i)
+        for (int j = 0; j <= 512; ++j)
+            lowest = std::min(lowest, map.Raw(i * kExtentX / 256, j * kExtentZ / 512));
+    lowest *= kHeightScale;
+
+    // How far in from each side (west, east, north, south) the sea reaches.
+    std::array<double, 4> reach{};
+    for (const engine::Vec3& p : sea->GetGeometry()->GetPositions()) {
+        const std::array<double, 4> in = {p.x, kExtentX - p.x, p.z, kExtentZ - p.z};
+        if (*std::min_element(in.begin(), in.end()) <= 0.001)
+            continue;
+        EXPECT_LT(p.y, lowest) << "sea at (" << p.x << ", " << p.z << ")";
+        const auto side = std::min_element(in.begin(), in.end()) - in.begin();
+        reach[side] = std::max(reach[side], in[side]);
+    }
+    for (const double r : reach)
+        EXPECT_GE(r, 10);
+}
+
+// The terrain clamps each block's texture at the block's edges, so two neighbours meet there
+// with their outermost texels side by side: at every level, those of the edge they share show the
+// same colours, or the edge shows as a line, with roads stepping sideways across it.
+TEST(BlockTextures, AgreeAlongTheEdgesThatNeighboursShare) {
+    constexpr int kBlocksX = 4, kBlocksZ = 8;
+    const auto config = ReadConfig(DataFolderPath() / "tavril3d.cfg");
+    for (int level = 1; level <= 3; ++level) {
+        const std::string pattern = config.at("TEXTURE_TERRAIN_LOD" + std::to_string(level));
+        std::vector<engine::Image> blocks;
+        for (int k = 0; k < kBlocksX * kBlocksZ; ++k) {
+            std::string name = pattern;
+            name.replace(name.find("%d"), 2, std::to_string(k + 1));
+            auto picture = engine::LoadImage((DataFolderPath() / name).string());
+            ASSERT_TRUE(picture) << name;
+            // Square, and all of one size, so that the texels of an edge meet one to one.
+            ASSERT_EQ(picture->height, picture->width) << name;
+            if (!blocks.empty()) {
+                ASSERT_EQ(picture->width, blocks.front().width) << name;
+            }
+            blocks.push_back(std::move(*picture));
+        }
+        // The largest difference of a colour channel between two texels meeting across an edge.
+        int worst = 0;
+        const auto meet = [&worst](const engine::Image& a, int ax, int ay, const engine::Image& b,
+                                   int bx, int by) {
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(a.Pixel(ax, ay)[c] - b.Pixel(bx, by)[c]));
+        };
+        for (int k = 0; k < kBlocksX * kBlocksZ; ++k) {
+            const engine::Image& block = blocks[k];
+            const int last = block.width - 1;
+            if (k % kBlocksX + 1 < kBlocksX)
+                for (int i = 0; i <= last; ++i)
+                    meet(block, last, i, blocks[k + 1], 0, i);
+            if (k / kBlocksX + 1 < kBlocksZ)
+                for (int i = 0; i <= last; ++i)
+                    meet(block, i, last, blocks[k + kBlocksX], i, 0);
+        }
+        EXPECT_LE(worst, 2) << "level " << level;
     }
 }
 

@@ -13,6 +13,14 @@ namespace {
 constexpr double kCentreX = world::kExtentX / 2;
 constexpr double kCentreZ = world::kExtentZ / 2;
 constexpr double kLevel = world::kOpenSea * world::kHeightScale;
+// The sea and the terrain meet on the rim without sharing vertices, so a pixel of the seam may
+// be covered by neither. So the sea goes on under the terrain, where such a pixel shows it rather
+// than the sky: a step down at the rim to this depth, below the lowest ground (the open sea's
+// floor there), then level this far inwards. Level, it stays behind the ground in the depth
+// buffer at the views' distances, and it reaches across the seam seen from anywhere but from
+// outside the terrain looking at the rim at a slope flatter than this depth over this reach.
+constexpr double kUnderDepth = 0.15;
+constexpr double kUnderReach = 25;
 // Rings around the world's centre: level out to the first rim ring, then rising to the top. The
 // static view and the flybys look from within 650 of the centre and at most 300 high, and see
 // 5000 far: the top ring stays within that depth of them and just above the highest, so that the
@@ -40,13 +48,13 @@ std::vector<double> SpokeAngles() {
     return angles;
 }
 
-// Where the spoke at the angle leaves the terrain.
-Vec3 TerrainRim(double angle) {
+// Where the spoke at the angle crosses the terrain's rim moved that far inwards, at the height.
+Vec3 TerrainRim(double angle, double inwards, double height) {
     const double dx = std::cos(angle), dz = std::sin(angle);
-    const double tx = std::abs(dx) > 1e-12 ? kCentreX / std::abs(dx) : 1e18;
-    const double tz = std::abs(dz) > 1e-12 ? kCentreZ / std::abs(dz) : 1e18;
+    const double tx = std::abs(dx) > 1e-12 ? (kCentreX - inwards) / std::abs(dx) : 1e18;
+    const double tz = std::abs(dz) > 1e-12 ? (kCentreZ - inwards) / std::abs(dz) : 1e18;
     const double t = std::min(tx, tz);
-    return {kCentreX + t * dx, kLevel, kCentreZ + t * dz};
+    return {kCentreX + t * dx, height, kCentreZ + t * dz};
 }
 
 } // namespace
@@ -65,20 +73,28 @@ Mesh SeaAround() {
             {rimIn + (kRimOut - rimIn) * t, kLevel + (kRimTop - kLevel) * t * t * (3 - 2 * t)});
     }
 
-    const std::vector<double> angles = SpokeAngles();
-    const auto point = [&](size_t ring, double angle) {
-        return Vec3{kCentreX + rings[ring].radius * std::cos(angle), rings[ring].height,
-                    kCentreZ + rings[ring].radius * std::sin(angle)};
+    // Each spoke's points from the inside out: under the terrain, at the foot of the step and at
+    // its top on the rim, then on the rings. Neighbouring spokes are joined point by point, so
+    // the sea has no gap of its own.
+    const auto spoke = [&](double angle) {
+        std::vector<Vec3> points = {TerrainRim(angle, kUnderReach, kLevel - kUnderDepth),
+                                    TerrainRim(angle, 0, kLevel - kUnderDepth),
+                                    TerrainRim(angle, 0, kLevel)};
+        for (const Ring& ring : rings)
+            points.push_back({kCentreX + ring.radius * std::cos(angle), ring.height,
+                              kCentreZ + ring.radius * std::sin(angle)});
+        return points;
     };
+    const std::vector<double> angles = SpokeAngles();
     Mesh m;
     for (size_t i = 0; i < angles.size(); ++i) {
-        const double a = angles[i], b = angles[(i + 1) % angles.size()];
-        // The rim's slopes are lit as level water, so that they read as sea up to the horizon.
-        m.TriangleLitAs(TerrainRim(a), kMid, TerrainRim(b), kMid, point(0, b), kMid, kUp);
-        m.TriangleLitAs(TerrainRim(a), kMid, point(0, b), kMid, point(0, a), kMid, kUp);
-        for (size_t r = 0; r + 1 < rings.size(); ++r) {
-            m.TriangleLitAs(point(r, a), kMid, point(r, b), kMid, point(r + 1, b), kMid, kUp);
-            m.TriangleLitAs(point(r, a), kMid, point(r + 1, b), kMid, point(r + 1, a), kMid, kUp);
+        const std::vector<Vec3> a = spoke(angles[i]);
+        const std::vector<Vec3> b = spoke(angles[(i + 1) % angles.size()]);
+        // The step and the rim's slopes are lit as level water, so that they read as sea up to
+        // the horizon.
+        for (size_t r = 0; r + 1 < a.size(); ++r) {
+            m.TriangleLitAs(a[r], kMid, b[r], kMid, b[r + 1], kMid, kUp);
+            m.TriangleLitAs(a[r], kMid, b[r + 1], kMid, a[r + 1], kMid, kUp);
         }
     }
     return m;

@@ -17,27 +17,33 @@ namespace {
 constexpr double kRoadHalfWidth = 1.6; // world units
 
 // The texture of block k at a side of `size` pixels: column c lies at
-// x = x0 + (c + 0.5) / size × 100 and row r at z = z0 + (r + 0.5) / size × 100, where block k
-// starts at x0 = (k mod 4) × 100, z0 = (k div 4) × 100.
+// x = x0 + c / (size - 1) × 100 and row r at z = z0 + r / (size - 1) × 100, where block k starts
+// at x0 = (k mod 4) × 100, z0 = (k div 4) × 100. The first and last columns and rows lie on the
+// block's edges, so two neighbours show the same colours along the edge they share: the terrain
+// clamps each block's texture at its edges, and texels half a pixel in from both sides would meet
+// there as a line, with roads stepping sideways across it.
 Raster BlockTexture(const HeightMap& heights, int block, int size, bool detailed) {
     const double x0 = (block % world::kBlocksX) * world::kBlockSize;
     const double z0 = (block / world::kBlocksX) * world::kBlockSize;
-    const double perPixel = world::kBlockSize / size;
+    const double perPixel = world::kBlockSize / (size - 1);
     Raster picture(size, size);
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c) {
-            const double x = x0 + (c + 0.5) * perPixel;
-            const double z = z0 + (r + 0.5) * perPixel;
+            const double x = x0 + world::kBlockSize * c / (size - 1);
+            const double z = z0 + world::kBlockSize * r / (size - 1);
             Rgba colour = heights.IsLand(x, z) ? landscape::Land(heights, x, z)
                                                : landscape::Water(heights, x, z);
             if (detailed)
                 colour = Scale(colour, 1 + 0.07 * ValueNoise(x * 1.5, z * 1.5, 51));
             picture.Set(c, r, colour);
         }
+    // The raster's pixel c spans [c, c + 1), its centre at c + 0.5.
+    const auto at = [&](double x, double z) {
+        return Point{(x - x0) / perPixel + 0.5, (z - z0) / perPixel + 0.5};
+    };
     for (const world::Road& road : world::Roads())
-        picture.FillCapsule({(road.x0 - x0) / perPixel, (road.z0 - z0) / perPixel},
-                            {(road.x1 - x0) / perPixel, (road.z1 - z0) / perPixel},
-                            kRoadHalfWidth / perPixel, landscape::kRoad);
+        picture.FillCapsule(at(road.x0, road.z0), at(road.x1, road.z1), kRoadHalfWidth / perPixel,
+                            landscape::kRoad);
     return picture;
 }
 
