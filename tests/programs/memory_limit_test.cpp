@@ -1,7 +1,8 @@
 // The viewers under an address-space limit, fed a thousand cars by simpeer: at every cap, from
 // one where the data set cannot be loaded to one where the whole run has room, the viewer ends
-// with exit code 0 (with its error line when memory ran out, or by SIGTERM once simpeer is done),
-// never by a signal.
+// with exit code 0 (with its error line when memory ran out, or by SIGTERM once it has logged
+// the last car), never by a signal. The lowest cap does run out of memory, and the highest does
+// receive every car.
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/program_runner.h"
 
@@ -23,6 +24,13 @@ constexpr bool kSanitized = false;
 #endif
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr int kCars = 1000;
+// The lines of a viewer out of memory: the object table's own, or any other allocation's.
+const std::string kNoTable = "\nError: Cannot allocate object table (MAX_OBJECT_COUNT=";
+const std::string kNoMemory = "\nError: Not enough memory!\n";
+// The log line of the last car that simpeer's load creates (ids from 0).
+const std::string kLastCar =
+    "CREATE(ID=" + std::to_string(kCars - 1) + ", NAME=\"Load" + std::to_string(kCars - 1) + "\"";
 
 class MemoryLimitTest : public ProgramTest {
 protected:
@@ -40,7 +48,8 @@ protected:
             }
             std::ifstream generated(entry.path());
             WriteFile(entry.path().filename(),
-                      "SCENARIO_NAME=" + UniqueScenarioName() + "\nUSE_NETWORK=true\n" +
+                      "SCENARIO_NAME=" + UniqueScenarioName() +
+                          "\nUSE_NETWORK=true\nLOGFILE=run.log\n" +
                           std::string(std::istreambuf_iterator<char>(generated), {}));
         }
     }
@@ -60,6 +69,7 @@ TEST_F(MemoryLimitTest, NoCapEndsAViewerFedAThousandCarsByASignal) {
     for (const auto& v : viewers) {
         for (const std::size_t cap : v.capsMiB) {
             SCOPED_TRACE(std::string(v.viewer) + " under " + std::to_string(cap) + " MiB");
+            std::filesystem::remove(Dir() / "run.log");
             RunOptions options;
             options.addressSpace = cap * kMiB;
             options.timeLimit = 60s;
@@ -67,11 +77,23 @@ TEST_F(MemoryLimitTest, NoCapEndsAViewerFedAThousandCarsByASignal) {
             // A viewer that found no room to start has ended already.
             if (viewer->WaitForOutput("UDP ready.\n", 30s)) {
                 Run("simpeer", {"--name", UniqueScenarioName(), "--timeout", "10", "--speed", "0",
-                                "--objects", "1000", "--count", "20000", "load"});
+                                "--objects", std::to_string(kCars), "--count", "20000", "load"});
             }
+            // A viewer that runs out of memory on the way ends by itself.
+            const bool gotEveryCar = viewer->WaitUntil(
+                [&] { return ReadFile("run.log").find(kLastCar) != std::string::npos; });
             const RunResult r = viewer->Stop();
             EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
             EXPECT_EQ(r.err.find("terminate called"), std::string::npos) << r.err;
+            if (cap == v.capsMiB.front()) {
+                EXPECT_TRUE(r.out.find(kNoMemory) != std::string::npos ||
+                            r.out.find(kNoTable) != std::string::npos)
+                    << "the lowest cap did not run out of memory:\n"
+                    << r.out;
+            }
+            if (cap == v.capsMiB.back()) {
+                EXPECT_TRUE(gotEveryCar) << "the highest cap did not log the last car:\n" << r.out;
+            }
         }
     }
 }

@@ -23,6 +23,8 @@
 //   ...
 //   const RunResult r = viewer->Stop();
 
+#include "tests/support/effect_limit.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -62,10 +64,6 @@ struct RunResult {
     std::string out; // everything the program wrote to standard output
     std::string err; // everything it wrote to standard error
 };
-
-// How long a test waits for an effect of a program it started before it gives up: long enough
-// for a machine busy with other work, and only waited out when the effect never comes.
-inline constexpr std::chrono::milliseconds kEffectLimit{30000};
 
 // The full path of a program built into the build's bin folder.
 std::filesystem::path ProgramPath(std::string_view program);

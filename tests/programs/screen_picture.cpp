@@ -33,7 +33,9 @@ Picture ReadXwd(const std::string& bytes) {
     const std::uint32_t masks[3] = {field(14), field(15), field(16)};
     const std::size_t data = headerSize + static_cast<std::size_t>(field(19)) * 12;
     const std::size_t pixelBytes = bitsPerPixel / 8;
+    // Each line must hold its pixels, and the file every line: no pixel is read past the end.
     if ((pixelBytes != 3 && pixelBytes != 4) || width > 10000 || height > 10000 ||
+        bytesPerLine < width * pixelBytes ||
         data + static_cast<std::size_t>(bytesPerLine) * height > bytes.size())
         return {};
     Picture picture{static_cast<int>(width), static_cast<int>(height), {}};

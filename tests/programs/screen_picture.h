@@ -22,5 +22,6 @@ struct Picture {
 };
 
 // The picture in the bytes of an XWD file of 24 or 32 bits a pixel, as xwd and Xvfb's frame
-// buffer file hold it; an empty picture when the bytes hold none.
+// buffer file hold it; an empty picture when the bytes hold none: also when the header gives a
+// line fewer bytes than its pixels take, or the file fewer than its lines.
 Picture ReadXwd(const std::string& bytes);

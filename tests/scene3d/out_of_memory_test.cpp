@@ -11,6 +11,7 @@
 #include "tests/scene3d/exit_guard.h"
 #include "tests/scene3d/refusing_heap.h"
 #include "tests/scene3d/table_fixture.h"
+#include "tests/support/effect_limit.h"
 #include "tests/support/program_globals.h"
 
 #include <pthread.h>
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,19 +35,42 @@ const std::string kNoMemory = "Not enough memory!";
 // A picture of the data set, 1024 × 512: 2 MiB once decoded.
 const char* const kPicture = "maps/map_1024_1x.png";
 constexpr std::size_t kPictureBytes = std::size_t{1024} * 512 * 4;
-// The data set's MAX_OBJECT_COUNT: a visibility message with the highest id in use gives a relay
-// graph of this many vertices, n × n bytes.
-constexpr int kIds = 1000;
-constexpr std::size_t kGraphBytes = std::size_t{kIds} * kIds;
-// Or the object table's own line, when the blocks of its N × N pairs are what the start-up lacks.
-const std::string kNoMemoryOrNoTable =
-    "(" + kNoMemory + "|Cannot allocate object table \\(MAX_OBJECT_COUNT=" + std::to_string(kIds) +
-    "\\)!)";
+// A thread stack larger than a process's address space, which no setting of
+// vm.overcommit_memory lets a thread start with.
+constexpr std::size_t kStackBeyondTheAddressSpace = std::size_t{1} << 48;
 // The receiver's first buffer, which a frame of kLongFrame makes it double.
 constexpr std::size_t kReceiveRoom = std::size_t{128} << 10;
 constexpr std::size_t kLongFrame = std::size_t{300} << 10;
 // Samples taken from each run of allocations that a case walks through.
 constexpr std::size_t kSamples = 16;
+
+// A construction that an allocation cut short does not give back what it had made: the program
+// ends at once, and the leak checker of the sanitizer build is told to let that be.
+void IgnoreLeaksFromNowOn() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+
+// Whether a thread with a stack of that many bytes starts here.
+bool ThreadStartsWithStack(std::size_t bytes) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, bytes);
+    pthread_t thread;
+    const bool started = pthread_create(
+                             &thread, &attr, [](void*) -> void* { return nullptr; }, nullptr) == 0;
+    pthread_attr_destroy(&attr);
+    if (started)
+        pthread_join(thread, nullptr);
+    return started;
+}
+
+std::string OvercommitSetting() {
+    std::ifstream setting("/proc/sys/vm/overcommit_memory");
+    std::string mode;
+    return setting >> mode ? mode : "unknown";
+}
 
 class OutOfMemoryTest : public App3DFixture {
 protected:
@@ -71,22 +97,30 @@ protected:
         return blocks;
     }
     void Feed(const ::Frame& frame) { app_->GetObjectTable().Enqueue(frame.data(), frame.size()); }
-    // Frames of the run loop for at most a few seconds: a program that has not ended by then
+    // Frames of the run loop until the program ends: one that has not ended within the limit
     // fails its case.
     void Frames() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + kEffectLimit;
         while (std::chrono::steady_clock::now() < end)
             Frame();
     }
+    // In a child process under the program's handler: what the case does, then frames until
+    // the program ends, which it must do with exit code 0 and the one error line, a pattern.
+    void ExpectTheProgramEndsWith(const std::function<void()>& fail, const std::string& line) {
+        EXPECT_EXIT(
+            {
+                ExitGuard::Disarm();
+                IgnoreLeaksFromNowOn();
+                ::dup2(STDERR_FILENO, STDOUT_FILENO);
+                std::atexit(ExitCleanup);
+                RunMainThread([&] {
+                    fail();
+                    Frames();
+                });
+            },
+            ::testing::ExitedWithCode(0), "\nError: " + line + "\n\n");
+    }
 };
-
-// A construction that an allocation cut short does not give back what it had made: the program
-// ends at once, and the leak checker of the sanitizer build is told to let that be.
-void IgnoreLeaksFromNowOn() {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-}
 
 // At most kSamples blocks spread evenly over a run of blocks, the first among them.
 std::vector<std::size_t> Samples(std::size_t first, std::size_t count) {
@@ -112,6 +146,16 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeZero) {
     StartUp();
     ExitCleanup();
     const std::vector<std::size_t> startUpBlocks = StartUp();
+    // The data set's MAX_OBJECT_COUNT (the test's lines set none): a visibility message with the
+    // highest id in use gives a relay graph of this many vertices, n × n bytes.
+    const int ids = std::atoi(g_config->Get("MAX_OBJECT_COUNT"));
+    ASSERT_GT(ids, 3);
+    const std::size_t graphBytes = static_cast<std::size_t>(ids) * ids;
+    // Or the object table's own line, when the blocks of its N × N pairs are what the start-up
+    // lacks.
+    const std::string noMemoryOrNoTable =
+        "(" + kNoMemory +
+        "|Cannot allocate object table \\(MAX_OBJECT_COUNT=" + std::to_string(ids) + "\\)!)";
     // The first car loads what every car shares; the second shows what one more car costs.
     Feed(Create(1, "Car01"));
     Frame();
@@ -132,16 +176,6 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeZero) {
              SendBytes(peer, frame);
          },
          kNoMemory},
-        {"network threads without room for their stacks",
-         [this] {
-             pthread_attr_t huge;
-             pthread_attr_init(&huge);
-             pthread_attr_setstacksize(&huge, std::size_t{1} << 46);
-             pthread_setattr_default_np(&huge);
-             const int tcpPort = FreePorts(2);
-             app_->StartNetwork(app_->GetObjectTable(), tcpPort + 1, tcpPort);
-         },
-         "Cannot start a network thread!"},
         {"a picture without room to decode it",
          [this] {
              RefuseBlocksAbove(kPictureBytes - 1);
@@ -151,10 +185,10 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeZero) {
     };
     if (kRefusesCalloc) {
         cases.push_back({"the relay graph of a visibility message",
-                         [this] {
-                             Feed(Create(kIds - 1, "Far", "NOTHING"));
+                         [this, ids, graphBytes] {
+                             Feed(Create(ids - 1, "Far", "NOTHING"));
                              Feed(Visibility({1, 2, 2, 3}));
-                             RefuseBlocksAbove(kGraphBytes - 1);
+                             RefuseBlocksAbove(graphBytes - 1);
                          },
                          kNoMemory});
     }
@@ -170,7 +204,7 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeZero) {
                      RefuseBlockAfter(block);
                      StartUp();
                  },
-                 kNoMemoryOrNoTable});
+                 noMemoryOrNoTable});
         }
         first += startUpBlocks[step];
     }
@@ -181,28 +215,37 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeZero) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EXIT(
-            {
-                ExitGuard::Disarm();
-                IgnoreLeaksFromNowOn();
-                ::dup2(STDERR_FILENO, STDOUT_FILENO);
-                std::atexit(ExitCleanup);
-                RunMainThread([&] {
-                    c.fail();
-                    Frames();
-                });
-            },
-            ::testing::ExitedWithCode(0), "\nError: " + c.line + "\n\n");
+        ExpectTheProgramEndsWith(c.fail, c.line);
     }
 
     if (!kRefusesCalloc)
         return;
     // The graph is the one block of its frame that its case refuses.
-    Feed(Create(kIds - 1, "Far", "NOTHING"));
+    Feed(Create(ids - 1, "Far", "NOTHING"));
     Feed(Visibility({1, 2, 2, 3}));
     ForgetLargestBlock();
     Frame();
-    EXPECT_EQ(LargestBlock(), kGraphBytes);
+    EXPECT_EQ(LargestBlock(), graphBytes);
+}
+
+TEST_F(OutOfMemoryTest, NetworkThreadsWithoutRoomForTheirStacksEndTheProgramWithItsLine) {
+    if (ThreadStartsWithStack(kStackBeyondTheAddressSpace)) {
+        GTEST_SKIP() << "a thread with a stack of " << kStackBeyondTheAddressSpace
+                     << " bytes starts on this machine (vm.overcommit_memory="
+                     << OvercommitSetting() << "): no stack is too large to start a thread with";
+    }
+    Configure("FPS=1000\nUSE_NETWORK=false\n");
+    StartUp();
+    ExpectTheProgramEndsWith(
+        [this] {
+            pthread_attr_t huge;
+            pthread_attr_init(&huge);
+            pthread_attr_setstacksize(&huge, kStackBeyondTheAddressSpace);
+            pthread_setattr_default_np(&huge);
+            const int tcpPort = FreePorts(2);
+            app_->StartNetwork(app_->GetObjectTable(), tcpPort + 1, tcpPort);
+        },
+        "Cannot start a network thread!");
 }
 
 } // namespace
