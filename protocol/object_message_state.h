@@ -8,6 +8,7 @@
 #include "protocol/message_processor.h"
 #include "protocol/object_messages.h"
 #include "protocol/text_messages.h"
+#include "protocol/waiting_messages.h"
 
 #include <memory>
 #include <type_traits>
@@ -18,25 +19,31 @@ class DisplayedObject;
 // newest message (a slot), the others queue up (a list); once per frame the main thread applies
 // them to the displayed object. The state owns every message it holds, and resetting a slot or
 // clearing a list gives its messages back to the pool that made them; the object table owns the
-// state.
+// state. While the state has no object, the messages of its lists wait within the budget of the
+// table's waiting messages, which may drop the oldest of them.
 class ObjectMessageState : public MessageProcessor {
 public:
-    // With or without an object (messages for an id may come before the object is made).
-    explicit ObjectMessageState(DisplayedObject* object);
+    // The state of an id, with or without an object (messages for an id may come before the
+    // object is made), whose lists wait within the budget of `waiting`, which must outlive it.
+    ObjectMessageState(int id, DisplayedObject* object, WaitingMessages& waiting);
     ~ObjectMessageState() override;
 
     // Binds the state to an object (or to none) and hides the object until its first position
-    // has placed it.
+    // has placed it. With an object, what waited is applied in the next frame; without one, what
+    // the lists hold waits from now on.
     void SetObject(DisplayedObject* object);
     DisplayedObject* GetObject() const { return object_; }
+    int GetId() const { return id_; }
     // The frame colour that new agents and batch windows of the object take: the palette's white
     // at first, then that of the last SETINFO_FRAME applied.
     int GetFrameColour() const { return frameColour_; }
 
     // Files a routed message by its kind and owns it from now on. A newer message of a slot
     // kind replaces the pending one, which counts as dropped in the frame's counts (except frame
-    // colours); a message of a kind that has no place here goes at once. Runs under the table's
-    // lock on whichever thread dispatches.
+    // colours); a message of a list kind filed while there is no object waits, and when the
+    // waiting messages of all states then take more than their budget the oldest go, each counted
+    // as dropped too; a message of a kind that has no place here goes at once. Runs under the
+    // table's lock on whichever thread dispatches.
     void Store(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
     // The message of the slot kind T that a newer record of the kind is read over in place: the
     // pending one, which counts as dropped as Store would count it, or a new one of the pool
@@ -49,6 +56,8 @@ public:
     void Process() override { Apply(); }
 
 private:
+    friend class WaitingMessages;
+
     // Whether a pending message of the slot kind that a newer one replaces counts as dropped.
     template <class T>
     static constexpr bool kReplacedIsDropped = !std::is_same_v<T, SetInfoFrameMessage>;
@@ -58,7 +67,19 @@ private:
     void Replace(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
     // The slot of a kind of which only the newest message is kept.
     template <class T> PooledMessage<T>& SlotOf();
+    // Appends the message to the list of its kind; without an object it waits there.
+    template <class T>
+    void Append(MessageListOf<T>& list, PooledMessage<Message> message,
+                ComAnalyzer::FrameCounts& counts);
+    // Every message of the lists waits, in the order of each list.
+    void LetListsWait();
+    // Drops the oldest message of the list of the kind and returns the bytes it held.
+    std::size_t DropOldest(MessageType kind);
 
+    const int id_;
+    WaitingMessages& waiting_;
+    // Where the messages of the lists wait while there is no object.
+    WaitingMessages::Seat waitSeat_;
     bool firstPlacement_ = false;
     DisplayedObject* object_ = nullptr;
     int frameColour_;

@@ -35,7 +35,7 @@ template <class T> const T& As(const Message& message) {
 
 } // namespace
 
-ObjectTable::ObjectTable() {
+ObjectTable::ObjectTable(int waitingBudgetMegabytes) : waiting_(waitingBudgetMegabytes) {
     const long capacity = ReadCapacity();
     if (capacity < 0 || capacity > kMaxCapacity) {
         PrintError("Config parameter \"MAX_OBJECT_COUNT\" out of range!");
@@ -326,7 +326,7 @@ ObjectMessageState* ObjectTable::StateFor(int id) {
         return nullptr;
     std::unique_ptr<ObjectMessageState>& state = states_[id];
     if (!state)
-        state = std::make_unique<ObjectMessageState>(nullptr);
+        state = std::make_unique<ObjectMessageState>(id, nullptr, waiting_);
     return state.get();
 }
 

@@ -7,6 +7,7 @@
 #include "protocol/message_processor.h"
 #include "protocol/message_sink.h"
 #include "protocol/table_mutex.h"
+#include "protocol/waiting_messages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +48,8 @@ public:
 
     // Reads MAX_OBJECT_COUNT and allocates the per-id arrays and the pair matrices. A value
     // outside 0 to 65536, or matrices that cannot be had, end the program with an error line.
-    ObjectTable();
+    // The messages that wait for ids without an object take at most the budget in all.
+    explicit ObjectTable(int waitingBudgetMegabytes = WaitingMessages::kBudgetMegabytes);
     // Deletes the object state of every id; the displayed objects are released by their owner.
     ~ObjectTable() override;
 
@@ -86,6 +88,8 @@ public:
     int GetDeferredCount() const { return deferred_.Count(); }
     // The state of an id, or null (also for an id outside the table).
     ObjectMessageState* GetState(int id) const;
+    // The list messages that wait in the states of ids without an object.
+    const WaitingMessages& GetWaitingMessages() const { return waiting_; }
 
     // The object of an id, or null when the id is below 0 or above the highest id in use, or
     // has no object.
@@ -190,8 +194,10 @@ private:
     // The application's recorder, asked for at the first frame.
     MessageRecorder* recorder_ = nullptr;
     bool recorderKnown_ = false;
-    // Before everything that holds its messages, so that it goes after them.
+    // Before everything that holds its messages, so that it goes after them; so is the budget of
+    // the states' waiting messages.
     MessagePool pool_;
+    WaitingMessages waiting_;
     MessageListOf<Message> pending_;
     NodeListOf<QueuedMessage> deferred_;
     int capacity_ = 0;

@@ -108,7 +108,7 @@ void ObjectTable::ApplyCreate(const CreateMessage& message, ProgramSteps* steps)
     if (states_[id])
         states_[id]->SetObject(object);
     else
-        states_[id] = std::make_unique<ObjectMessageState>(object);
+        states_[id] = std::make_unique<ObjectMessageState>(id, object, waiting_);
     objects_[id] = object;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 std::atomic<std::size_t> largest{0};
 std::atomic<std::size_t> made{0};
 std::atomic<std::ptrdiff_t> live{0};
+std::atomic<std::ptrdiff_t> liveBytes{0};
 std::atomic<std::size_t> most{SIZE_MAX};
 
 void* Allocate(std::size_t size) {
@@ -23,6 +25,8 @@ void* Allocate(std::size_t size) {
         throw std::bad_alloc();
     made.fetch_add(1, std::memory_order_relaxed);
     live.fetch_add(1, std::memory_order_relaxed);
+    liveBytes.fetch_add(static_cast<std::ptrdiff_t>(malloc_usable_size(block)),
+                        std::memory_order_relaxed);
     return block;
 }
 
@@ -30,6 +34,8 @@ void Free(void* block) {
     if (!block)
         return;
     live.fetch_sub(1, std::memory_order_relaxed);
+    liveBytes.fetch_sub(static_cast<std::ptrdiff_t>(malloc_usable_size(block)),
+                        std::memory_order_relaxed);
     std::free(block);
 }
 
@@ -49,6 +55,10 @@ std::size_t AllocationCount() {
 
 std::ptrdiff_t LiveAllocations() {
     return live.load(std::memory_order_relaxed);
+}
+
+std::ptrdiff_t LiveBytes() {
+    return liveBytes.load(std::memory_order_relaxed);
 }
 
 void RefuseAllocationsAbove(std::size_t bytes) {

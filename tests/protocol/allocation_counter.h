@@ -13,6 +13,8 @@ void ForgetLargestAllocation();
 std::size_t AllocationCount();
 // Blocks allocated and not freed yet.
 std::ptrdiff_t LiveAllocations();
+// The bytes of those blocks, as the heap hands them out (each block's usable size).
+std::ptrdiff_t LiveBytes();
 // From now on a block of more than the given bytes is refused with std::bad_alloc, as from a heap
 // that has no such room left; SIZE_MAX refuses nothing again.
 void RefuseAllocationsAbove(std::size_t bytes);

@@ -121,7 +121,8 @@ TEST_P(StoreTest, SlotsKeepTheNewestAndListsKeepAll) {
     const std::string first = "1: " + FormatLogLine(*decoded.records[0].message);
     const std::string second = "1: " + FormatLogLine(*decoded.records[1].message);
 
-    ObjectMessageState state(nullptr);
+    WaitingMessages waiting;
+    ObjectMessageState state(1, nullptr, waiting);
     Store(state, std::move(decoded.records[0].message));
     Store(state, std::move(decoded.records[1].message));
 
@@ -138,7 +139,8 @@ using ObjectStateTest = WorldTest;
 
 // Run under the leak checker: what has no place in a state goes at once.
 TEST_F(ObjectStateTest, KindsWithoutAPlaceAreDeletedAtOnce) {
-    ObjectMessageState state(nullptr);
+    WaitingMessages waiting;
+    ObjectMessageState state(1, nullptr, waiting);
     Store(state, std::make_unique<CreateMessage>());
     Store(state, std::make_unique<ResetMessage>());
     Store(state, nullptr);
@@ -147,7 +149,8 @@ TEST_F(ObjectStateTest, KindsWithoutAPlaceAreDeletedAtOnce) {
 
 TEST_F(ObjectStateTest, BindingAnObjectHidesIt) {
     StandInObject object("Car_1", 1);
-    ObjectMessageState state(&object);
+    WaitingMessages waiting;
+    ObjectMessageState state(1, &object, waiting);
     EXPECT_TRUE(object.hidden);
     EXPECT_EQ(state.GetObject(), &object);
 

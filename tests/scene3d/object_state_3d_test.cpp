@@ -6,13 +6,16 @@
 #include "base/mesh_factory_entry.h"
 #include "base/sprite_entry.h"
 #include "overlay/agents_window.h"
+#include "overlay/horizontal_chart_window.h"
 #include "overlay/text_line.h"
 #include "protocol/action_marker.h"
 #include "protocol/com_analyzer.h"
+#include "protocol/hosted_agent.h"
 #include "protocol/palette.h"
 #include "protocol/table_messages.h"
 #include "scene3d/slotted_model.h"
 #include "tests/scene3d/table_fixture.h"
+#include "tests/shell/stdout_capture.h"
 
 #include <cmath>
 #include <filesystem>
@@ -370,6 +373,75 @@ TEST_F(ObjectState3DTest, WheelSpinAndSteeringBytesAreAnglesInPartsOfSinglePreci
         EXPECT_EQ(static_cast<float>(vehicle.spin), static_cast<float>(c.spin));
         EXPECT_EQ(static_cast<float>(vehicle.steering), static_cast<float>(c.steering));
     }
+}
+
+// A chart of the name with bars of kind 1 at the value 100, one for each label.
+Frame Chart(int id, const std::string& name, const std::vector<std::string>& labels) {
+    FrameWriter writer = Writer(MessageType::SETCHART);
+    writer.U16(static_cast<std::uint16_t>(id))
+        .Text(name)
+        .U8(static_cast<std::uint8_t>(labels.size()));
+    for (const std::string& label : labels)
+        writer.U8(1).Text(label).U8(2).U8(100);
+    return writer.Finish();
+}
+
+Frame RemoveChart(int id, const std::string& name) {
+    return Writer(MessageType::REMOVECHART).U16(static_cast<std::uint16_t>(id)).Text(name).Finish();
+}
+
+// The list kinds that can wait (a REMOVE_AGENT goes only to a host, which has its object), all
+// for one id: after a frame without the object they are all there, and apply in order of arrival.
+TEST_F(ObjectState3DTest, ListMessagesWaitForTheirObjectAndApplyInOrderOfArrival) {
+    RecordingSteps steps(*factory_);
+    const auto process = [&] { Table().ProcessWith(&steps); };
+    Enqueue({Special(1, 2, {10}), Special(1, 2, {20}), AgentInfo("First", 1, 1),
+             AgentInfo("Second", 1, 1), Chart(1, "Old", {"a"}), Chart(1, "Stock", {"a"}),
+             Chart(1, "Stock", {"a", "b"}), RemoveChart(1, "Old")});
+    process();
+    Enqueue({Create(1, "Car", "RECORDED"), SetPos(1, kLand, kLand)});
+    process();
+    LODMesh* car = Object(1);
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(steps.vehicle->calls,
+              std::vector<std::string>{"steering " + RecordingVehicle::Number(20 * M_PI / 254)});
+    ASSERT_EQ(car->GetAgentCount(), 2);
+    EXPECT_EQ(car->FindAgent("First")->GetIndex(), 0);
+    EXPECT_EQ(car->FindAgent("Second")->GetIndex(), 1);
+    EXPECT_EQ(car->FindChart("Old"), nullptr);
+    const auto* stock = static_cast<const HorizontalChartWindow*>(car->FindChart("Stock"));
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->GetRowCount(), 2);
+}
+
+// At the program's own budget: 34 MB of vehicle commands for an id that never gets an object push
+// out the oldest that wait, an agent of another id first; each id says so once.
+TEST_F(ObjectState3DTest, PastTheBudgetTheOldestWaitingMessagesGoWithOneLinePerId) {
+    std::vector<Frame> flood;
+    for (int f = 0; f < 34; ++f) {
+        FrameWriter writer = Writer(MessageType::SPECIAL);
+        for (int k = 0; k < 1024; ++k)
+            writer.U16(500).U32(1018).U8(0).Bytes(std::vector<std::uint8_t>(1017, 1));
+        flood.push_back(writer.Finish());
+    }
+    const std::uint32_t agentsDropped = Dropped(MessageType::AGENT_INFO);
+    const std::uint32_t specialsDropped = Dropped(MessageType::SPECIAL);
+    const std::string printed = CaptureStdout([&] {
+        Enqueue(AgentInfo("Early", 1, 7));
+        Enqueue(flood);
+        Enqueue(AgentInfo("Late", 1, 7));
+        Step();
+        Enqueue({Create(7, "Car"), SetPos(7, kLand, kLand)});
+        Step();
+    });
+    EXPECT_EQ(printed, "Warning: Messages for ID=7 dropped: 32 MB already wait for objects\n"
+                       "Warning: Messages for ID=500 dropped: 32 MB already wait for objects\n");
+    ASSERT_NE(Object(7), nullptr);
+    EXPECT_EQ(Object(7)->FindAgent("Early"), nullptr);
+    EXPECT_NE(Object(7)->FindAgent("Late"), nullptr);
+    EXPECT_EQ(Dropped(MessageType::AGENT_INFO), agentsDropped + 1);
+    EXPECT_GT(Dropped(MessageType::SPECIAL), specialsDropped);
+    EXPECT_LE(Table().GetWaitingMessages().GetBytes(), std::size_t{32} << 20);
 }
 
 } // namespace

@@ -101,7 +101,8 @@ void ObjectTable::ProcessMessages() {
             if (states_[create.id])
                 states_[create.id]->SetObject(object);
             else
-                states_[create.id] = std::make_unique<ObjectMessageState>(object);
+                states_[create.id] =
+                    std::make_unique<ObjectMessageState>(create.id, object, waiting_);
         }
     }
     pending_.Clear();
@@ -113,7 +114,9 @@ void ObjectTable::ProcessMessages() {
     }
 }
 
+// With or without an object: what waited is taken.
 void ObjectMessageState::Apply() {
+    waiting_.Release(*this);
     NoteSlot(setPos2D_);
     NoteSlot(setInfo_);
     NoteList(specials_);

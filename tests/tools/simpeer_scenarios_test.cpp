@@ -117,6 +117,36 @@ TEST(SimpeerScenarios, LoadWritesTheSameBytesAsTheRecordBuilders) {
     EXPECT_EQ(times, (std::vector<std::uint64_t>{0, 200000, 400000}));
 }
 
+TEST(SimpeerScenarios, WaitingSendsRecordsOfTheirSizeToTheIdsInTurnAfterOneTown) {
+    WaitingSettings settings;
+    settings.firstId = 7;
+    settings.ids = 3;
+    settings.frames = 2;
+    settings.batch = 4;
+    settings.recordBytes = 20;
+    auto scenario = MakeWaitingScenario(settings);
+    const std::vector<TimedFrame> frames = Drain(*scenario);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0].frame.bytes[0], CREATE);
+    EXPECT_EQ(U16At(frames[0].frame.bytes, 5), 1);
+    std::vector<std::uint16_t> ids;
+    for (std::size_t f = 1; f < frames.size(); ++f) {
+        const Bytes& bytes = frames[f].frame.bytes;
+        ASSERT_EQ(bytes[0], SPECIAL);
+        ASSERT_EQ(bytes.size(), 5u + 4 * 20);
+        EXPECT_EQ(PayloadLength(bytes), 4u * 20);
+        EXPECT_EQ(frames[f].frame.logLines.size(), 4u);
+        for (std::size_t at = 5; at < bytes.size(); at += 20) {
+            ids.push_back(U16At(bytes, at));
+            EXPECT_EQ(U16At(bytes, at + 2) | U16At(bytes, at + 4) << 16, 14) << "command and 13 "
+                                                                                "argument bytes";
+        }
+    }
+    EXPECT_EQ(ids, (std::vector<std::uint16_t>{7, 8, 9, 7, 8, 9, 7, 8}));
+    EXPECT_THROW(MakeWaitingScenario({.firstId = 65535, .ids = 2}), std::invalid_argument);
+    EXPECT_THROW(MakeWaitingScenario({.recordBytes = 6}), std::invalid_argument);
+}
+
 TEST(SimpeerScenarios, LogisticsIsAReproducibleLivingWorld) {
     LogisticsSettings settings;
     settings.durationSeconds = 600;

@@ -96,6 +96,10 @@ WireFrame Chart(int id, const std::string& name,
     return writer.Finish();
 }
 
+WireFrame RemoveChart(int id, const std::string& name) {
+    return Writer(MessageType::REMOVECHART).U16(U16(id)).Text(name).Finish();
+}
+
 WireFrame Requests(int container, const std::vector<std::string>& names) {
     FrameWriter writer = Writer(MessageType::SHOW_REQUEST_IDS);
     writer.U16(U16(container)).U8(U8(static_cast<int>(names.size())));

@@ -27,6 +27,7 @@ WireFrame BatchAtPoint(int x, int y, const std::string& text);
 // A chart of bars of kind 1, each (label, colour code) at the value 100.
 WireFrame Chart(int id, const std::string& name,
                 const std::vector<std::pair<std::string, int>>& bars);
+WireFrame RemoveChart(int id, const std::string& name);
 // The request names for the requests' agent hosted by the container.
 WireFrame Requests(int container, const std::vector<std::string>& names);
 // One relation group of items (name, object id, level) for the agent hosted by the container.

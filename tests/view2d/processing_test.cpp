@@ -10,9 +10,12 @@
 #include "overlay/text_line.h"
 #include "overlay/window_ref.h"
 #include "protocol/action_marker.h"
+#include "protocol/com_analyzer.h"
+#include "protocol/frame_writer.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/object_table.h"
 #include "protocol/palette.h"
+#include "tests/shell/stdout_capture.h"
 #include "tests/view2d/app2d_fixture.h"
 #include "tests/view2d/map_frames.h"
 #include "view2d/map_object.h"
@@ -299,6 +302,56 @@ TEST_F(ProcessingTest, ResetReleasesEveryObjectAndItsWindows) {
     EXPECT_EQ(app_->GetVehicleAgentsWindows().Count(), 0);
     EXPECT_EQ(app_->GetTownAgentsWindows().Count(), 0);
     DrawFrame();
+}
+
+// The list kinds that can wait (a REMOVE_AGENT goes only to a host, which has its object), all
+// for one id: after a frame without the object they are all there, and apply in order of arrival.
+TEST_F(ProcessingTest, ListMessagesWaitForTheirObjectAndApplyInOrderOfArrival) {
+    Send({AgentInfo("First", 1, 1), AgentInfo("Second", 1, 1), Chart(1, "Old", {{"a", 1}}),
+          Chart(1, "Stock", {{"a", 1}}), Chart(1, "Stock", {{"a", 1}, {"b", 2}}),
+          RemoveChart(1, "Old"), Special(1, 2, {10})});
+    Send({Create(1, "car"), SetPos(1, 100, 200)});
+    MapObject* car = Object(1);
+    ASSERT_NE(car, nullptr);
+    ASSERT_EQ(car->GetAgentCount(), 2);
+    EXPECT_EQ(car->FindAgent("First")->GetIndex(), 0);
+    EXPECT_EQ(car->FindAgent("Second")->GetIndex(), 1);
+    EXPECT_EQ(car->FindChart("Old"), nullptr);
+    const auto* stock = static_cast<const HorizontalChartWindow*>(car->FindChart("Stock"));
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->GetRowCount(), 2);
+    EXPECT_EQ(app_->GetObjectTable().GetMessagesInUse(), 0) << "the vehicle command is taken";
+}
+
+// At the program's own budget: 34 MB of vehicle commands for an id that never gets an object push
+// out the oldest that wait, an agent of another id first; each id says so once.
+TEST_F(ProcessingTest, PastTheBudgetTheOldestWaitingMessagesGoWithOneLinePerId) {
+    std::vector<WireFrame> flood;
+    for (int f = 0; f < 34; ++f) {
+        FrameWriter writer(static_cast<std::uint8_t>(MessageType::SPECIAL));
+        for (int k = 0; k < 1024; ++k)
+            writer.U16(500).U32(1018).U8(0).Bytes(std::vector<std::uint8_t>(1017, 1));
+        flood.push_back(writer.Finish());
+    }
+    const auto dropped = [](MessageType type) {
+        return g_comAnalyzer.GetDropped(static_cast<int>(type));
+    };
+    const std::uint32_t agentsDropped = dropped(MessageType::AGENT_INFO);
+    const std::uint32_t specialsDropped = dropped(MessageType::SPECIAL);
+    flood.insert(flood.begin(), AgentInfo("Early", 1, 7));
+    flood.push_back(AgentInfo("Late", 1, 7));
+    const std::string printed = CaptureStdout([&] {
+        Send(flood);
+        Send({Create(7, "car"), SetPos(7, 100, 200)});
+    });
+    EXPECT_EQ(printed, "Warning: Messages for ID=7 dropped: 32 MB already wait for objects\n"
+                       "Warning: Messages for ID=500 dropped: 32 MB already wait for objects\n");
+    ASSERT_NE(Object(7), nullptr);
+    EXPECT_EQ(Object(7)->FindAgent("Early"), nullptr);
+    EXPECT_NE(Object(7)->FindAgent("Late"), nullptr);
+    EXPECT_EQ(dropped(MessageType::AGENT_INFO), agentsDropped + 1);
+    EXPECT_GT(dropped(MessageType::SPECIAL), specialsDropped);
+    EXPECT_LE(app_->GetObjectTable().GetWaitingMessages().GetBytes(), std::size_t{32} << 20);
 }
 
 } // namespace

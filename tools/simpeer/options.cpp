@@ -10,8 +10,8 @@ namespace simpeer {
 
 namespace {
 
-const std::vector<std::string> kScenarios{"smoke",  "logistics", "load", "malformed",
-                                          "script", "hex",       "sink"};
+const std::vector<std::string> kScenarios{"smoke",     "logistics", "load", "waiting",
+                                          "malformed", "script",    "hex",  "sink"};
 
 std::optional<double> ParseReal(const std::string& text) {
     if (text.empty()) {
@@ -59,10 +59,20 @@ public:
                [this](auto v) { o_.logistics.bandits = static_cast<unsigned>(v); });
         Number("--objects", 1, 65536,
                [this](auto v) { o_.load.objects = static_cast<unsigned>(v); });
-        Number("--first-id", 0, 65535,
-               [this](auto v) { o_.load.firstId = static_cast<unsigned>(v); });
+        Number("--first-id", 0, 65535, [this](auto v) {
+            o_.load.firstId = static_cast<unsigned>(v);
+            o_.waiting.firstId = static_cast<unsigned>(v);
+        });
         Real("--rate", [this](double v) { o_.load.rate = v; });
-        Number("--batch", 1, 1000000, [this](auto v) { o_.load.batch = static_cast<unsigned>(v); });
+        Number("--batch", 1, 1000000, [this](auto v) {
+            o_.load.batch = static_cast<unsigned>(v);
+            o_.waiting.batch = static_cast<unsigned>(v);
+        });
+        Number("--ids", 1, 65536, [this](auto v) { o_.waiting.ids = static_cast<unsigned>(v); });
+        Number("--frames", 0, 1000000,
+               [this](auto v) { o_.waiting.frames = static_cast<unsigned>(v); });
+        Number("--record-bytes", 7, 1 << 20,
+               [this](auto v) { o_.waiting.recordBytes = static_cast<unsigned>(v); });
         Number("--count", 0, ~0ul, [this](auto v) { o_.load.count = v; });
         Number("--oversize", 0, 0xFFFFFFFFul,
                [this](auto v) { o_.oversizeLength = static_cast<std::uint32_t>(v); });
@@ -215,6 +225,8 @@ Scenarios:
                       with its relations, HumRed's with the request list, a request's with
                       batch info on its car and at its destination
   load                many cars (--objects) moving at a chosen rate (--rate, --batch)
+  waiting             one town (id 1), then frames of SPECIAL records for ids that get no
+                      object: what a viewer keeps for objects that never come
   malformed           hostile input: truncated records, huge counts and lengths, unknown
                       types, ids out of range, SPECIAL with N = 0 and N = 0xFFFFFFFF; the last
                       frame announces a payload over 64 MiB, after which the viewer drops the
@@ -262,9 +274,13 @@ Scenario settings:
   --cars N            logistics: cars, 0 to 400 (default 12)
   --bandits N         logistics: bandit cars, 0 to 100 (default 3)
   --objects N         load: cars (default 500)
-  --first-id N        load: id of the first car (default 0)
+  --first-id N        load: id of the first car (default 0); waiting: the first id the
+                      records go to (default 500)
   --rate N            load: position records per second (default 10000; 0 = as fast as possible)
-  --batch N           load: records per frame (default 100)
+  --batch N           load: records per frame (default 100); waiting: (default 8000)
+  --ids N             waiting: the records go to N ids in turn from --first-id (default 1)
+  --frames N          waiting: frames of records (default 30)
+  --record-bytes N    waiting: bytes of each record on the wire, 7 to 1048576 (default 1024)
   --count N           load: stop after N position records (default 0 = no limit)
   --oversize N        malformed: payload length announced by the last frame (default 67108865)
   --port PORT         sink: port to listen on (default 0 = any free port, printed)

@@ -14,7 +14,7 @@ namespace simpeer {
 
 struct Options {
     bool help = false;
-    std::string scenario;               // smoke, logistics, load, malformed, script, hex, sink
+    std::string scenario; // smoke, logistics, load, waiting, malformed, script, hex, sink
     std::vector<std::string> arguments; // the script file, or the hex texts
 
     std::optional<Endpoint> connect; // a direct connection instead of discovery
@@ -28,6 +28,7 @@ struct Options {
 
     LogisticsSettings logistics;
     LoadSettings load;
+    WaitingSettings waiting;
     std::uint32_t oversizeLength = 64 * 1024 * 1024 + 1;
     std::uint16_t sinkPort = 0;
 };

@@ -32,6 +32,11 @@ std::unique_ptr<Scenario> MakeScenario(const Options& options) {
     if (name == "logistics") {
         return MakeLogisticsScenario(options.logistics);
     }
+    if (name == "waiting") {
+        WaitingSettings waiting = options.waiting;
+        waiting.logLines = !options.expectPath.empty();
+        return MakeWaitingScenario(waiting);
+    }
     LoadSettings load = options.load;
     load.logLines = !options.expectPath.empty();
     return MakeLoadScenario(load);

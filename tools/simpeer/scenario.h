@@ -61,8 +61,21 @@ struct LogisticsSettings {
     double durationSeconds = 0; // scenario time; 0: runs until stopped
 };
 
+// A town (id 1), then frames of SPECIAL records (command 0) for ids that get no object, the ids
+// from firstId to firstId + ids - 1 in turn, record after record.
+struct WaitingSettings {
+    unsigned firstId = 500;
+    unsigned ids = 1;
+    unsigned frames = 30;
+    unsigned batch = 8000; // records per frame
+    unsigned recordBytes =
+        1024;             // each record on the wire, its 7 bytes before the arguments included
+    bool logLines = true; // whether frames carry their expected log lines
+};
+
 std::unique_ptr<Scenario> MakeLoadScenario(const LoadSettings& settings);
 std::unique_ptr<Scenario> MakeLogisticsScenario(const LogisticsSettings& settings);
+std::unique_ptr<Scenario> MakeWaitingScenario(const WaitingSettings& settings);
 
 // Every incoming message type at least once, in a small consistent world.
 std::vector<TimedFrame> SmokeFrames();
