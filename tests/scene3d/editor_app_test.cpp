@@ -8,6 +8,7 @@
 #include "shell/model_node.h"
 #include "tests/scene3d/app3d_fixture.h"
 #include "tests/scene3d/failing_sync.h"
+#include "tests/scene3d/swapping_open.h"
 #include "tests/shell/stdout_capture.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
+#include <poll.h>
 #include <set>
 #include <string_view>
 #include <sys/prctl.h>
@@ -724,6 +726,56 @@ TEST_F(EditorAppTest, ALinkSwappedDuringTheSavesIsNeverFollowed) {
     EXPECT_TRUE(ReadFile(rootOnly.string()) == kOldLine) << "a save followed nobody's link";
     EXPECT_EQ(printed, "") << "a line other than the refusal of nobody's link";
     EXPECT_EQ(saved + refused, kSaves);
+}
+
+// A pipe that another process puts in the file's place between the save's look at the file and
+// its opening for writing: with /proc the save opens the very file it looked at, so the pipe is
+// never opened for writing (its reader would see a writer come and go); without /proc the save
+// opens the name and refuses what it finds there, which keeps its place.
+TEST_F(EditorAppTest, APipePutInTheFilesPlaceDuringTheSaveIsNotWritten) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        bool procHidden;
+        const char* line;    // what the save prints
+        fs::file_type after; // what is at the name afterwards
+    };
+    const Case cases[] = {
+        {"with /proc", false, "", fs::file_type::regular},
+        {"without /proc", true, "\nError: Cannot write \"editor.txt\": Not a regular file\n\n",
+         fs::file_type::fifo},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = Dir() / (c.procHidden ? "hidden" : "shown");
+        fs::create_directory(folder);
+        std::ofstream(folder / "editor.txt") << kOldLine;
+        ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0666), 0);
+        const int reader = ::open((folder / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ASSERT_EQ(::chdir(folder.c_str()), 0);
+        bool changed = false;
+        ChangeBeforeNextWriteOpen("editor.txt",
+                                  [&] { changed = ::rename("pipe", "editor.txt") == 0; });
+        HideProcHandles(c.procHidden);
+        const std::string line = CaptureStdout([&] { app_->SaveLayout("editor.txt"); });
+        HideProcHandles(false);
+        ChangeBeforeNextWriteOpen("", nullptr);
+        ASSERT_EQ(::chdir(Dir().c_str()), 0);
+
+        EXPECT_TRUE(changed) << "the pipe never took the file's place";
+        pollfd poll{reader, POLLIN, 0};
+        ASSERT_GE(::poll(&poll, 1, 0), 0);
+        EXPECT_EQ((poll.revents & POLLHUP) != 0, c.procHidden) << "a writer opened the pipe";
+        ::close(reader);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(fs::symlink_status(folder / "editor.txt").type(), c.after);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"editor.txt"}) << "nothing is left beside";
+    }
 }
 
 } // namespace

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The open and openat of the test program, which is linked with -Wl,--wrap=open,--wrap=openat.
+// After ChangeBeforeNextWriteOpen, the next call that opens the leaf (a name that is the leaf or
+// ends in "/leaf"), or a handle's path under /proc/self/fd, for writing first runs the change,
+// once: what another process could do to the folder between a look at the file and its opening.
+void ChangeBeforeNextWriteOpen(std::string leaf, std::function<void()> change);
+// While hidden, opening a handle's path under /proc/self/fd fails with ENOENT, as where /proc is
+// not mounted.
+void HideProcHandles(bool hidden);
