@@ -37,23 +37,24 @@ bool Refused(int error) {
     return error == EPERM || error == EINVAL;
 }
 
-// Gives the new file the old one's owner and group, then its permissions: 0, or the failing
-// step's error number.
-int TakeOwnerAndPermissions(int file, const struct stat& old) {
+// Gives the new file the old one's owner and group: 0, or the error number of the refusal.
+int TakeOwner(int file, const struct stat& old) {
     // Root's save stays the owner's file, so that the owner's next save still works; anyone else
-    // is the owner here and gives the group. A change of owner clears the set-id bits, so the
-    // permissions come after.
+    // is the owner here and gives the group.
     const uid_t owner = ::geteuid() == 0 ? old.st_uid : static_cast<uid_t>(-1);
-    if (::fchown(file, owner, old.st_gid) != 0)
-        return errno;
-    return ::fchmod(file, old.st_mode & 07777) != 0 ? errno : 0;
+    return ::fchown(file, owner, old.st_gid) != 0 ? errno : 0;
 }
 
-// Fills the new file and flushes it: 0 or the failing step's error number.
-int Fill(FileHandle& file, const std::string& text) {
+// Fills the new file, gives it the old one's permissions where there is one, and flushes it: 0
+// or the failing step's error number.
+int Fill(FileHandle& file, const struct stat* old, const std::string& text) {
     std::size_t written = 0;
     if (const int error = WriteFromStart(file.Get(), text, text.size(), written))
         return error;
+    // A change of owner, and a write by anyone but root, clear the set-id bits: the permissions
+    // come after both.
+    if (old != nullptr && ::fchmod(file.Get(), old->st_mode & 07777) != 0)
+        return errno;
     if (::fsync(file.Get()) != 0)
         return errno;
     return file.Close();
@@ -119,8 +120,8 @@ ReplaceResult ReplaceFile(const PathInFolder& path, const std::string& text) {
     FileHandle file;
     if (const int error = CreateBeside(path, old != nullptr ? 0600 : 0666, file, name))
         return {.error = error, .inPlace = old != nullptr};
-    const int ownerError = old != nullptr ? TakeOwnerAndPermissions(file.Get(), *old) : 0;
-    const int error = ownerError != 0 ? ownerError : Fill(file, text);
+    const int ownerError = old != nullptr ? TakeOwner(file.Get(), *old) : 0;
+    const int error = ownerError != 0 ? ownerError : Fill(file, old, text);
     if (error != 0) {
         ::unlinkat(path.folder.Get(), name.c_str(), 0);
         // A new file that cannot have the old one's owner and group would take the file away

@@ -588,6 +588,8 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
         {"a file of mode 0600", Link::kNone, 0600, 0755, Outcome::kReplaced, 0600, nullptr},
         {"a file of mode 0640", Link::kNone, 0640, 0755, Outcome::kReplaced, 0640, nullptr},
         {"no file", Link::kNone, -1, 0755, Outcome::kReplaced, 0644, nullptr},
+        {"a file with the set-id bits", Link::kNone, 06755, 0755, Outcome::kReplaced, 06755,
+         nullptr},
         {"a folder that takes no new file", Link::kNone, 0640, 0555, Outcome::kWrittenInPlace, 0640,
          nullptr},
         {"a folder that takes no new file, a longer old file", Link::kNone, 0640, 0555,
