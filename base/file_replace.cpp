@@ -73,23 +73,29 @@ void FlushFolder(const PathInFolder& path) {
         ::fsync(folder.Get());
 }
 
-// Gives the new file, whole and flushed under `name`, the leaf's name, or removes it.
-ReplaceResult TakeName(const PathInFolder& path, const std::string& name) {
+// Whether the name in the folder holds the object of that status (a link not followed).
+bool Holds(int folder, const std::string& name, const struct stat& object) {
+    struct stat status {};
+    return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           status.st_dev == object.st_dev && status.st_ino == object.st_ino;
+}
+
+// Gives the new file, whole and flushed under `name` and of the status `made`, the leaf's name,
+// or removes it.
+ReplaceResult TakeName(const PathInFolder& path, const std::string& name, const struct stat& made) {
     const int folder = path.folder.Get();
     const char* leaf = path.leaf.c_str();
     const bool exchange = path.file.IsOpen();
     int error = 0;
     if (::renameat2(folder, name.c_str(), folder, leaf,
                     exchange ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
-        struct stat out {};
-        const bool found =
-            !exchange || (::fstatat(folder, name.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          out.st_dev == path.status.st_dev && out.st_ino == path.status.st_ino);
-        if (!found) {
-            // Should the exchange back fail, what came out stays under the new file's name.
+        if (exchange && !Holds(folder, name, path.status)) {
+            // Should the exchange back fail, what came out stays under the new file's name; what
+            // another process put there meanwhile is not removed either.
             if (::renameat2(folder, name.c_str(), folder, leaf, RENAME_EXCHANGE) != 0)
                 return {.error = errno};
-            ::unlinkat(folder, name.c_str(), 0);
+            if (Holds(folder, name, made))
+                ::unlinkat(folder, name.c_str(), 0);
             return {.notTheFileFound = true};
         }
         // The old file, now under the new one's name, goes. Were its removal to fail, it would
@@ -120,6 +126,12 @@ ReplaceResult ReplaceFile(const PathInFolder& path, const std::string& text) {
     FileHandle file;
     if (const int error = CreateBeside(path, old != nullptr ? 0600 : 0666, file, name))
         return {.error = error, .inPlace = old != nullptr};
+    struct stat made {};
+    if (::fstat(file.Get(), &made) != 0) {
+        const int error = errno;
+        ::unlinkat(path.folder.Get(), name.c_str(), 0);
+        return {.error = error};
+    }
     const int ownerError = old != nullptr ? TakeOwner(file.Get(), *old) : 0;
     const int error = ownerError != 0 ? ownerError : Fill(file, old, text);
     if (error != 0) {
@@ -130,5 +142,5 @@ ReplaceResult ReplaceFile(const PathInFolder& path, const std::string& text) {
             return {.inPlace = true};
         return {.error = error};
     }
-    return TakeName(path, name);
+    return TakeName(path, name, made);
 }
