@@ -270,7 +270,7 @@ enum class Outcome {
 enum class Saver {
     kNobody,        // nobody, whose the folders, files and links are
     kNobodyInGroup, // nobody, a member of kSharedGroup too
-    kMember,        // a user of his own, a member of kSharedGroup
+    kMember,        // another user, a member of kSharedGroup
     kRoot,
 };
 
