@@ -10,26 +10,30 @@
 
 namespace {
 
-// The file's whole text; 0 or the error number of the read that failed.
-int ReadAll(int fd, std::string& text) {
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(text.size()));
+// The file's first `length` bytes, fewer where it ends before: 0 or the error number of the
+// read that failed.
+int ReadStart(int fd, std::size_t length, std::string& text) {
+    text.assign(length, '\0');
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, text.data() + done, length - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return errno;
         if (n == 0)
-            return 0;
-        text.append(chunk, static_cast<std::size_t>(n));
+            break;
+        done += static_cast<std::size_t>(n);
     }
+    text.resize(done);
+    return 0;
 }
 
-// Puts back the old bytes where the new ones went, then the old length, and flushes them: 0 or
+// Puts back the kept bytes where the new ones went, then the old length, and flushes them: 0 or
 // the error number of the first step that failed (the later ones are tried all the same).
-int Restore(int fd, const std::string& old, std::size_t overwritten) {
+int Restore(int fd, const std::string& kept, std::size_t overwritten, off_t oldSize) {
     std::size_t rewritten = 0;
-    int error = WriteFromStart(fd, old, std::min(overwritten, old.size()), rewritten);
+    int error = WriteFromStart(fd, kept, std::min(overwritten, kept.size()), rewritten);
     const auto keepFirst = [&error](bool failed) {
         if (failed && error == 0)
             error = errno;
@@ -37,8 +41,7 @@ int Restore(int fd, const std::string& old, std::size_t overwritten) {
     struct stat status {};
     const bool measured = ::fstat(fd, &status) == 0;
     keepFirst(!measured);
-    keepFirst(measured && status.st_size != static_cast<off_t>(old.size()) &&
-              ::ftruncate(fd, static_cast<off_t>(old.size())) != 0);
+    keepFirst(measured && status.st_size != oldSize && ::ftruncate(fd, oldSize) != 0);
     keepFirst(::fsync(fd) != 0);
     return error;
 }
@@ -46,20 +49,32 @@ int Restore(int fd, const std::string& old, std::size_t overwritten) {
 } // namespace
 
 OverwriteResult OverwriteFile(int fd, const std::string& text) {
-    std::string old;
-    if (const int error = ReadAll(fd, old))
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return {errno, 0};
+    const off_t oldSize = status.st_size;
+    const auto length = static_cast<off_t>(text.size());
+    // Only what the new text covers is put back on a failure: the rest is not yet touched.
+    std::string kept;
+    if (const int error = ReadStart(fd, static_cast<std::size_t>(std::min(oldSize, length)), kept))
         return {error, 0};
     // With the space reserved a full disk stops the save before its first byte; a reservation
     // that failed may still have grown the file.
-    if (!text.empty() && ::fallocate(fd, 0, 0, static_cast<off_t>(text.size())) != 0) {
+    if (!text.empty() && ::fallocate(fd, 0, 0, length) != 0) {
         const int error = errno;
-        return {error, error != EOPNOTSUPP ? Restore(fd, old, 0) : 0};
+        return {error, error != EOPNOTSUPP ? Restore(fd, kept, 0, oldSize) : 0};
     }
     std::size_t written = 0;
     int error = WriteFromStart(fd, text, text.size(), written);
-    if (error == 0 && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0)
-        error = errno;
+    // The new text is on the disk before the old text's end goes.
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
-    return {error, error != 0 ? Restore(fd, old, written) : 0};
+    const bool cut = length < oldSize;
+    if (error == 0 && cut && ::ftruncate(fd, length) != 0)
+        error = errno;
+    if (error != 0)
+        return {error, Restore(fd, kept, written, oldSize)};
+    if (cut && ::fsync(fd) != 0)
+        return {errno, errno};
+    return {};
 }

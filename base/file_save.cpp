@@ -36,6 +36,29 @@ std::string OpenFound(const PathInFolder& path, int flags, FileHandle& file) {
     return {};
 }
 
+// Whether a new file beside the old one could not stand for it: its saver, neither root nor the
+// owner, would own it, or the old file has other names, which would keep the old text.
+bool SharedFile(const struct stat& old) {
+    const uid_t saver = ::geteuid();
+    return old.st_nlink > 1 || (saver != 0 && saver != old.st_uid);
+}
+
+// Writes the text over the file that the walk found; `folderError`, where not 0, is why the
+// folder took no new file, the reason where the space cannot be reserved.
+std::string WriteInPlace(const PathInFolder& path, const std::string& text, int folderError) {
+    FileHandle file;
+    if (std::string refused = OpenFound(path, O_RDWR, file); !refused.empty())
+        return refused;
+    const OverwriteResult result = OverwriteFile(file.Get(), text);
+    if (result.error == 0)
+        return {};
+    std::string reason =
+        SystemText(result.error == EOPNOTSUPP && folderError != 0 ? folderError : result.error);
+    if (result.restoreError != 0)
+        reason += "; the old text could not be put back: " + SystemText(result.restoreError);
+    return reason;
+}
+
 } // namespace
 
 std::string SaveWholeFile(const std::string& name, const std::string& text) {
@@ -56,22 +79,12 @@ std::string SaveWholeFile(const std::string& name, const std::string& text) {
         if (std::string refused = OpenFound(path, O_WRONLY, old); !refused.empty())
             return refused;
     }
-
-    bool created = false;
-    const int replaceError = ReplaceFile(path, exists ? &path.status : nullptr, text, created);
-    if (replaceError == 0)
-        return {};
-    if (created || !exists)
-        return SystemText(replaceError);
-    // The folder takes no new file: the old one is written in place, which needs its old text.
-    FileHandle file;
-    if (std::string refused = OpenFound(path, O_RDWR, file); !refused.empty())
-        return refused;
-    const OverwriteResult result = OverwriteFile(file.Get(), text);
-    if (result.error == 0)
-        return {};
-    std::string reason = SystemText(result.error == EOPNOTSUPP ? replaceError : result.error);
-    if (result.restoreError != 0)
-        reason += "; the old text could not be put back: " + SystemText(result.restoreError);
-    return reason;
+    if (exists && SharedFile(path.status))
+        return WriteInPlace(path, text, 0);
+    const ReplaceResult result = ReplaceFile(path, text);
+    if (result.inPlace)
+        return WriteInPlace(path, text, result.error);
+    if (result.notTheFileFound)
+        return kNotRegular;
+    return result.error == 0 ? std::string() : SystemText(result.error);
 }

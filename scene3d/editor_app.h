@@ -30,11 +30,13 @@ public:
     void ObjectReleased(const DisplayedObject* object) override;
 
     // Writes a line for every displayed object in list order, its name and its current model's
-    // placement as LayoutText (layout_text.h) lines them up, as the whole file or not at all
-    // (see SaveWholeFile): a symbolic link is followed only when it belongs to the running user
-    // or to root, and the file it leads to is written.
-    // False when nothing was written, the old file then as it was, after printing "Cannot write
-    // "name": reason" through PrintError.
+    // placement as LayoutText (layout_text.h) escapes and lines them up, as the whole file or not
+    // at all (see SaveWholeFile): a symbolic link is followed only when it belongs to the running
+    // user or to root, and the file it leads to is written; a file that others share (of another
+    // owner or group, or with other names) is written in place.
+    // False, after printing "Cannot write "name": reason" through PrintError, when the layout
+    // could not be written whole: the old file is then as it was, but where the reason says that
+    // the old text could not be put back.
     bool SaveLayout(const std::string& fileName);
 
     bool IsEditMode() const { return editMode_; }

@@ -4,8 +4,34 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
+
+// The name as it stands between its quotes.
+std::string Escaped(std::string_view name) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            text += '\\';
+            text += c;
+        } else if (c == '\n') {
+            text += "\\n";
+        } else if (c == '\t') {
+            text += "\\t";
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            text += "\\x";
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 0xF];
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
 
 // ", x, z, heading", as editor.txt has it.
 std::string Values(const LayoutLine& line) {
@@ -20,20 +46,24 @@ std::string Values(const LayoutLine& line) {
 } // namespace
 
 std::string LayoutText(std::span<const LayoutLine> lines) {
+    std::vector<std::string> names;
+    names.reserve(lines.size());
     // The alignment stops at the names that models take whole: one megabyte name would
     // otherwise pad every line of the file to a megabyte.
     std::size_t longest = 0;
-    for (const LayoutLine& line : lines)
-        if (line.name.size() <= kModelNameBytes)
-            longest = std::max(longest, line.name.size());
-    std::string text;
     for (const LayoutLine& line : lines) {
+        names.push_back(Escaped(line.name));
+        if (line.name.size() <= kModelNameBytes)
+            longest = std::max(longest, names.back().size());
+    }
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         text += '"';
-        text += line.name;
+        text += names[i];
         text += '"';
-        if (line.name.size() < longest)
-            text.append(longest - line.name.size(), ' ');
-        text += Values(line);
+        if (names[i].size() < longest)
+            text.append(longest - names[i].size(), ' ');
+        text += Values(lines[i]);
     }
     return text;
 }

@@ -9,6 +9,7 @@
 #include "tests/scene3d/app3d_fixture.h"
 #include "tests/scene3d/failing_sync.h"
 #include "tests/scene3d/swapping_open.h"
+#include "tests/scene3d/swapping_rename.h"
 #include "tests/shell/stdout_capture.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <set>
+#include <span>
 #include <string_view>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -51,15 +53,7 @@ constexpr std::string_view kOldLine = "old layout\n";
 
 constexpr uid_t kNobody = 65534;
 
-// In a child process: the standard output goes where the death test reads, and the process
-// runs as nobody, in nobody's group alone, when it runs as root, so that permissions bind it.
-// Exit code 4 when it cannot.
-void DropRoot() {
-    ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    if (::getuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-        std::_Exit(4);
-}
+struct ProtectionCase;
 
 class EditorAppTest : public App3DFixture {
 protected:
@@ -90,6 +84,8 @@ protected:
         EXPECT_EQ(app_->GetSelection(), house);
         return house;
     }
+    // Saves the layout in each case's folder and checks what is there afterwards.
+    void SaveInEachCase(std::span<const ProtectionCase> cases);
 };
 
 TEST_F(EditorAppTest, EditModeTwiceAtStartWritesTheHouseTableAligned) {
@@ -264,12 +260,24 @@ enum class Node {
     kPipe,           // a FIFO that nobody reads
     kPipeWithReader, // a FIFO that the test holds open for reading during the save
 };
-enum class Outcome { kReplaced, kWrittenInPlace, kKept };
-// Who saves, where the test runs as root: nobody, whose the files and links are, or root.
-enum class Saver { kNobody, kRoot };
+enum class Outcome {
+    kReplaced,       // a new file holds the layout
+    kWrittenInPlace, // the old file holds the layout
+    kKept,           // the old file as it was
+    kUnflushed,      // the old file holds the layout, but the save failed after cutting it
+};
+// Who saves, where the test runs as root.
+enum class Saver {
+    kNobody,        // nobody, whose the folders, files and links are
+    kNobodyInGroup, // nobody, a member of kSharedGroup too
+    kMember,        // another user, a member of kSharedGroup
+    kRoot,
+};
 
 constexpr uid_t kOtherUser = 4321;
 constexpr gid_t kOtherGroup = 65533;
+constexpr gid_t kSharedGroup = 100;
+constexpr uid_t kMemberUser = 1234;
 // An old file of this many lines is longer than the layout, one of a line shorter (the test
 // checks both).
 constexpr std::size_t kLongOldFile = 300;
@@ -282,17 +290,64 @@ struct ProtectionCase {
     Outcome outcome;
     int modeAfter;      // of the file after the save; -1 where there is none
     const char* reason; // of the line "Cannot write "editor.txt": reason"; null for silence
-    // A link, by its path in the case's folder, that belongs to linkOwner instead of nobody;
-    // such a case runs only where the test runs as root, as does one that root saves.
+    // A link, by its path in the case's folder, that belongs to linkOwner instead of nobody.
     const char* ownedLink = nullptr;
     uid_t linkOwner = 0;
     Saver saver = Saver::kNobody;
     bool limitSize = false;             // the save's writes capped at kFileSizeCap bytes
     std::size_t oldLines = 1;           // kOldLine as many times in the old file
     Node node = Node::kFile;            // what the file is, where fileMode is not -1
-    gid_t fileGroup = kNobody;          // the file's group, where the test runs as root
+    gid_t fileGroup = kNobody;          // the file's group
     std::vector<int> failingSyncs = {}; // the error numbers of the save's first flushes, in order
+    gid_t folderGroup = kNobody;        // the group of the case's folder
+    const char* hardLink = nullptr; // a second name of the file, by its path in the case's folder
 };
+
+// Whether the case can only be made by root: it has something of a user or group other than
+// the test's, or a device.
+bool NeedsRoot(const ProtectionCase& c) {
+    return c.ownedLink != nullptr || c.saver != Saver::kNobody || c.fileGroup != kNobody ||
+           c.folderGroup != kNobody || c.node == Node::kDevice;
+}
+
+// In a child process: the standard output goes where the death test reads, and where the test
+// runs as root the process becomes the saver, in the saver's groups alone, so that permissions
+// bind it. Exit code 4 when it cannot.
+void BecomeSaver(Saver saver) {
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    if (::getuid() != 0 || saver == Saver::kRoot)
+        return;
+    const uid_t user = saver == Saver::kMember ? kMemberUser : kNobody;
+    std::vector<gid_t> groups;
+    if (saver != Saver::kNobody)
+        groups.push_back(kSharedGroup);
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(user) != 0 ||
+        ::setuid(user) != 0)
+        std::_Exit(4);
+}
+
+// What the save did that it must not, a line each: a new file beside an old one that others
+// could open before it takes the old one's permissions, a replacement without the flush of the
+// new file and then of its folder, a write in place that flushed anything but the file.
+std::string Misdeeds(const ProtectionCase& c, const std::vector<mode_t>& createModes,
+                     const std::vector<Flushed>& flushes) {
+    std::string misdeeds;
+    const mode_t expected = c.fileMode >= 0 && c.node == Node::kFile ? 0600 : 0666;
+    for (const mode_t mode : createModes) {
+        if (mode != expected) {
+            char line[64];
+            std::snprintf(line, sizeof line, "a new file made with mode %04o\n", mode);
+            misdeeds += line;
+        }
+    }
+    if (c.outcome == Outcome::kReplaced &&
+        flushes != std::vector<Flushed>{Flushed::kFile, Flushed::kFolder})
+        misdeeds += "the replacement flushed other than the new file and then its folder\n";
+    if (c.outcome == Outcome::kWrittenInPlace &&
+        (flushes.empty() || std::ranges::count(flushes, Flushed::kFile) != std::ssize(flushes)))
+        misdeeds += "the write in place flushed other than the file\n";
+    return misdeeds;
+}
 
 // Whether every folder from the root down to this one lets other users through.
 bool OthersCanReach(const std::filesystem::path& folder) {
@@ -345,153 +400,14 @@ private:
     std::filesystem::path path_;
 };
 
-// Permissions, links and owners of the layout file, what is not a regular file in its place,
-// and saves cut short or not flushed. Each case saves editor.txt in a folder of its own, with
-// the mask 022, as a user whom the permissions bind: the folders, files and links are nobody's
-// and the save runs as nobody where the test runs as root (or as root, where the case says so).
-// A save that writes nothing leaves the old file exactly, and nothing beside it, and prints one
+// Permissions, links, owners and groups of the layout file, what is not a regular file in its
+// place, and saves cut short or not flushed. Each case saves editor.txt in a folder of its own,
+// with the mask 022, as a user whom the permissions bind: the folders, files and links are
+// nobody's and the save runs as nobody where the test runs as root (or as the case's saver). A
+// save that writes nothing leaves the old file exactly, and nothing beside it, and prints one
 // line.
-TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
+void EditorAppTest::SaveInEachCase(std::span<const ProtectionCase> cases) {
     namespace fs = std::filesystem;
-    const ProtectionCase cases[] = {
-        {"a file that may not be written", Link::kNone, 0444, 0755, Outcome::kKept, 0444,
-         "Permission denied"},
-        {"a file of mode 0600", Link::kNone, 0600, 0755, Outcome::kReplaced, 0600, nullptr},
-        {"a file of mode 0640", Link::kNone, 0640, 0755, Outcome::kReplaced, 0640, nullptr},
-        {"no file", Link::kNone, -1, 0755, Outcome::kReplaced, 0644, nullptr},
-        {"a folder that takes no new file", Link::kNone, 0640, 0555, Outcome::kWrittenInPlace, 0640,
-         nullptr},
-        {"a folder that takes no new file, a longer old file", Link::kNone, 0640, 0555,
-         Outcome::kWrittenInPlace, 0640, nullptr, nullptr, 0, Saver::kNobody, false, kLongOldFile},
-        {"a folder that takes no new file and a file that may not be written", Link::kNone, 0444,
-         0555, Outcome::kKept, 0444, "Permission denied"},
-        {"a folder that takes no new file and no file", Link::kNone, -1, 0555, Outcome::kKept, -1,
-         "Permission denied"},
-        {"a file that may only be written, in a folder that takes no new file", Link::kNone, 0200,
-         0555, Outcome::kKept, 0200, "Permission denied"},
-        {"editor.txt a folder", Link::kFolder, -1, 0755, Outcome::kKept, -1, "Is a directory"},
-        {"a link", Link::kRelative, 0640, 0755, Outcome::kReplaced, 0640, nullptr},
-        {"a link by the whole path", Link::kAbsolute, 0600, 0755, Outcome::kReplaced, 0600,
-         nullptr},
-        {"links in a row", Link::kChain, 0604, 0755, Outcome::kReplaced, 0604, nullptr},
-        {"a dangling link", Link::kRelative, -1, 0755, Outcome::kReplaced, 0644, nullptr},
-        {"a link to a file that may not be written", Link::kRelative, 0444, 0755, Outcome::kKept,
-         0444, "Permission denied"},
-        {"a link into a folder that takes no new file", Link::kRelative, 0640, 0555,
-         Outcome::kWrittenInPlace, 0640, nullptr},
-        {"a link into a folder that takes no new file, to a file that may not be written",
-         Link::kRelative, 0444, 0555, Outcome::kKept, 0444, "Permission denied"},
-        {"a dangling link into a folder that takes no new file", Link::kRelative, -1, 0555,
-         Outcome::kKept, -1, "Permission denied"},
-        {"a link loop", Link::kLoop, -1, 0755, Outcome::kKept, -1,
-         "Too many levels of symbolic links"},
-        {"a link of another user", Link::kRelative, 0640, 0755, Outcome::kKept, 0640,
-         "Link \"editor.txt\" belongs to another user", "editor.txt", kOtherUser},
-        {"links in a row, the second of another user", Link::kChain, 0640, 0755, Outcome::kKept,
-         0640, "Link \"real/hop.txt\" belongs to another user", "real/hop.txt", kOtherUser},
-        {"a link of root's", Link::kRelative, 0640, 0755, Outcome::kReplaced, 0640, nullptr,
-         "editor.txt", 0},
-        {"root saving through nobody's link", Link::kRelative, 0640, 0755, Outcome::kKept, 0640,
-         "Link \"editor.txt\" belongs to another user", nullptr, 0, Saver::kRoot},
-        {"root replacing nobody's file", Link::kNone, 0640, 0755, Outcome::kReplaced, 0640, nullptr,
-         nullptr, 0, Saver::kRoot},
-        {"writes cut short", Link::kNone, 0640, 0755, Outcome::kKept, 0640, "File too large",
-         nullptr, 0, Saver::kNobody, true},
-        {"writes cut short in a folder that takes no new file", Link::kNone, 0640, 0555,
-         Outcome::kKept, 0640, "File too large", nullptr, 0, Saver::kNobody, true},
-        {"writes cut short over a longer old file in a folder that takes no new file", Link::kNone,
-         0640, 0555, Outcome::kKept, 0640, "File too large", nullptr, 0, Saver::kNobody, true,
-         kLongOldFile},
-        {.what = "root's writes cut short",
-         .link = Link::kNone,
-         .fileMode = 0640,
-         .folderMode = 0755,
-         .outcome = Outcome::kKept,
-         .modeAfter = 0640,
-         .reason = "File too large",
-         .saver = Saver::kRoot,
-         .limitSize = true},
-        {.what = "a device",
-         .link = Link::kNone,
-         .fileMode = 0666,
-         .folderMode = 0755,
-         .outcome = Outcome::kKept,
-         .modeAfter = 0666,
-         .reason = "Not a regular file",
-         .saver = Saver::kRoot,
-         .node = Node::kDevice},
-        {.what = "root's link to a device",
-         .link = Link::kRelative,
-         .fileMode = 0666,
-         .folderMode = 0755,
-         .outcome = Outcome::kKept,
-         .modeAfter = 0666,
-         .reason = "Not a regular file",
-         .ownedLink = "editor.txt",
-         .linkOwner = 0,
-         .saver = Saver::kRoot,
-         .node = Node::kDevice},
-        {.what = "a pipe with a reader",
-         .link = Link::kNone,
-         .fileMode = 0666,
-         .folderMode = 0755,
-         .outcome = Outcome::kKept,
-         .modeAfter = 0666,
-         .reason = "Not a regular file",
-         .node = Node::kPipeWithReader},
-        {.what = "root and a pipe with a reader",
-         .link = Link::kNone,
-         .fileMode = 0666,
-         .folderMode = 0755,
-         .outcome = Outcome::kKept,
-         .modeAfter = 0666,
-         .reason = "Not a regular file",
-         .saver = Saver::kRoot,
-         .node = Node::kPipeWithReader},
-        {.what = "a pipe without a reader",
-         .link = Link::kNone,
-         .fileMode = 0666,
-         .folderMode = 0755,
-         .outcome = Outcome::kKept,
-         .modeAfter = 0666,
-         .reason = "Not a regular file",
-         .node = Node::kPipe},
-        {.what = "the new file's flush failing",
-         .link = Link::kNone,
-         .fileMode = 0640,
-         .folderMode = 0755,
-         .outcome = Outcome::kKept,
-         .modeAfter = 0640,
-         .reason = "Input/output error",
-         .failingSyncs = {EIO}},
-        {.what = "the flush failing in a folder that takes no new file",
-         .link = Link::kNone,
-         .fileMode = 0640,
-         .folderMode = 0555,
-         .outcome = Outcome::kKept,
-         .modeAfter = 0640,
-         .reason = "Input/output error",
-         .failingSyncs = {EIO}},
-        {.what =
-             "the flush failing and the old text not put back, in a folder that takes no new file",
-         .link = Link::kNone,
-         .fileMode = 0640,
-         .folderMode = 0555,
-         .outcome = Outcome::kKept,
-         .modeAfter = 0640,
-         .reason = "No space left on device; the old text could not be put back: Input/output "
-                   "error",
-         .failingSyncs = {ENOSPC, EIO}},
-        {.what = "root replacing a file of another group",
-         .link = Link::kNone,
-         .fileMode = 0640,
-         .folderMode = 0755,
-         .outcome = Outcome::kReplaced,
-         .modeAfter = 0640,
-         .reason = nullptr,
-         .saver = Saver::kRoot,
-         .fileGroup = kOtherGroup},
-    };
     Open();
     ASSERT_TRUE(app_->SaveLayout("reference.txt"));
     const std::string layout = ReadFile("reference.txt");
@@ -518,10 +434,7 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
     int number = 0;
     for (const ProtectionCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!root && (c.ownedLink != nullptr || c.saver == Saver::kRoot)) {
-            std::printf("Not run, it needs root: %s\n", c.what);
-            continue;
-        }
+        ASSERT_TRUE(root || !NeedsRoot(c)) << "a case that only root can make";
         const fs::path folder = base.Path() / ("case" + std::to_string(++number));
         const fs::path name = folder / "editor.txt";
         const bool linked = c.link != Link::kNone && c.link != Link::kFolder;
@@ -536,18 +449,16 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
                 std::ofstream(file) << old;
                 break;
             case Node::kDevice:
-                if (::mknod(file.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0) {
-                    std::printf("Not run, mknod is refused: %s\n", c.what);
-                    continue;
-                }
+                ASSERT_EQ(::mknod(file.c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
                 break;
             case Node::kPipe:
             case Node::kPipeWithReader:
                 ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
                 break;
             }
-            fs::permissions(file, static_cast<fs::perms>(c.fileMode));
         }
+        if (c.hardLink != nullptr)
+            fs::create_hard_link(file, folder / c.hardLink);
         fs::path linkText;
         switch (c.link) {
         case Link::kNone:
@@ -572,7 +483,7 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
         if (linked)
             fs::create_symlink(linkText, name);
         if (root) {
-            ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+            ASSERT_EQ(::chown(folder.c_str(), kNobody, c.folderGroup), 0);
             for (const std::string& path : entries(folder))
                 ASSERT_EQ(::lchown((folder / path).c_str(), kNobody, kNobody), 0);
             if (c.ownedLink != nullptr) {
@@ -582,11 +493,15 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
                 ASSERT_EQ(::lchown(file.c_str(), kNobody, c.fileGroup), 0);
             }
         }
+        // After the owner: a change of owner clears the set-id bits.
+        if (c.fileMode >= 0)
+            fs::permissions(file, static_cast<fs::perms>(c.fileMode));
         fs::permissions(file.parent_path(), static_cast<fs::perms>(c.folderMode));
         const std::set<std::string> before = entries(folder);
         const struct stat oldStatus = statusOf(file);
 
-        const bool saved = c.outcome != Outcome::kKept;
+        const bool saved = c.outcome == Outcome::kReplaced || c.outcome == Outcome::kWrittenInPlace;
+        const bool holdsLayout = c.outcome != Outcome::kKept;
         const std::string line =
             c.reason != nullptr
                 ? std::string("\nError: Cannot write \"editor.txt\": ") + c.reason + "\n\n"
@@ -602,14 +517,15 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
             {
                 if (c.limitSize)
                     ReopenWithFileSizeCapped();
-                ::dup2(STDERR_FILENO, STDOUT_FILENO);
-                if (c.saver == Saver::kNobody)
-                    DropRoot();
+                BecomeSaver(c.saver);
                 ::umask(022);
                 if (::chdir(folder.c_str()) != 0)
                     std::_Exit(4);
                 FailNextSyncs(c.failingSyncs);
+                TakeCreateModes();
+                TakeFlushes();
                 const bool written = app_->SaveLayout("editor.txt");
+                std::printf("%s", Misdeeds(c, TakeCreateModes(), TakeFlushes()).c_str());
                 std::fflush(stdout);
                 std::_Exit(written ? 2 : 3);
             },
@@ -622,6 +538,12 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
             std::error_code error;
             EXPECT_EQ(fs::read_symlink(name, error), linkText);
         }
+        // A file that only its owner may write is read here too.
+        const auto textOf = [&](const fs::path& path) {
+            fs::permissions(path, fs::perms::owner_read, fs::perm_options::add);
+            const std::string text = ReadFile(path.string());
+            return text == layout ? "the layout" : text == old ? "the old layout" : text;
+        };
         if (c.modeAfter < 0) {
             EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));
         } else if (c.node != Node::kFile) {
@@ -633,13 +555,7 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
         } else {
             EXPECT_EQ(static_cast<int>(fs::status(file).permissions() & fs::perms::mask),
                       c.modeAfter);
-            // A file that only its owner may write is read here too.
-            fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
-            const std::string text = ReadFile(file.string());
-            EXPECT_EQ(text == layout ? "the layout"
-                      : text == old  ? "the old layout"
-                                     : text,
-                      saved ? "the layout" : "the old layout");
+            EXPECT_EQ(textOf(file), holdsLayout ? "the layout" : "the old layout");
         }
         const struct stat after = statusOf(file);
         if (oldStatus.st_ino != 0 && after.st_ino != 0) {
@@ -651,13 +567,275 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
                 EXPECT_EQ(after.st_ino, oldStatus.st_ino) << "the same file";
             }
         }
+        if (c.hardLink != nullptr) {
+            EXPECT_EQ(statusOf(folder / c.hardLink).st_ino, after.st_ino) << "one file";
+            EXPECT_EQ(textOf(folder / c.hardLink), holdsLayout ? "the layout" : "the old layout");
+        }
         // Nothing is left beside.
         std::set<std::string> expected = before;
-        if (saved)
+        if (holdsLayout)
             expected.insert(file.lexically_relative(folder).string());
         EXPECT_EQ(entries(folder), expected);
         fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::add);
     }
+}
+
+// The cases that any user can make.
+TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
+    const ProtectionCase cases[] = {
+        {"a file that may not be written", Link::kNone, 0444, 0755, Outcome::kKept, 0444,
+         "Permission denied"},
+        {"a file of mode 0600", Link::kNone, 0600, 0755, Outcome::kReplaced, 0600, nullptr},
+        {"a file of mode 0640", Link::kNone, 0640, 0755, Outcome::kReplaced, 0640, nullptr},
+        {"no file", Link::kNone, -1, 0755, Outcome::kReplaced, 0644, nullptr},
+        {"a file with the set-id bits", Link::kNone, 06755, 0755, Outcome::kReplaced, 06755,
+         nullptr},
+        {"a folder that takes no new file", Link::kNone, 0640, 0555, Outcome::kWrittenInPlace, 0640,
+         nullptr},
+        {"a folder that takes no new file, a longer old file", Link::kNone, 0640, 0555,
+         Outcome::kWrittenInPlace, 0640, nullptr, nullptr, 0, Saver::kNobody, false, kLongOldFile},
+        {"a folder that takes no new file and a file that may not be written", Link::kNone, 0444,
+         0555, Outcome::kKept, 0444, "Permission denied"},
+        {"a folder that takes no new file and no file", Link::kNone, -1, 0555, Outcome::kKept, -1,
+         "Permission denied"},
+        {"a file that may only be written, in a folder that takes no new file", Link::kNone, 0200,
+         0555, Outcome::kKept, 0200, "Permission denied"},
+        {"editor.txt a folder", Link::kFolder, -1, 0755, Outcome::kKept, -1, "Is a directory"},
+        {"a link", Link::kRelative, 0640, 0755, Outcome::kReplaced, 0640, nullptr},
+        {"a link by the whole path", Link::kAbsolute, 0600, 0755, Outcome::kReplaced, 0600,
+         nullptr},
+        {"links in a row", Link::kChain, 0604, 0755, Outcome::kReplaced, 0604, nullptr},
+        {"a dangling link", Link::kRelative, -1, 0755, Outcome::kReplaced, 0644, nullptr},
+        {"a link to a file that may not be written", Link::kRelative, 0444, 0755, Outcome::kKept,
+         0444, "Permission denied"},
+        {"a link into a folder that takes no new file", Link::kRelative, 0640, 0555,
+         Outcome::kWrittenInPlace, 0640, nullptr},
+        {"a link into a folder that takes no new file, to a file that may not be written",
+         Link::kRelative, 0444, 0555, Outcome::kKept, 0444, "Permission denied"},
+        {"a dangling link into a folder that takes no new file", Link::kRelative, -1, 0555,
+         Outcome::kKept, -1, "Permission denied"},
+        {"a link loop", Link::kLoop, -1, 0755, Outcome::kKept, -1,
+         "Too many levels of symbolic links"},
+        {"writes cut short", Link::kNone, 0640, 0755, Outcome::kKept, 0640, "File too large",
+         nullptr, 0, Saver::kNobody, true},
+        {"writes cut short in a folder that takes no new file", Link::kNone, 0640, 0555,
+         Outcome::kKept, 0640, "File too large", nullptr, 0, Saver::kNobody, true},
+        {"writes cut short over a longer old file in a folder that takes no new file", Link::kNone,
+         0640, 0555, Outcome::kKept, 0640, "File too large", nullptr, 0, Saver::kNobody, true,
+         kLongOldFile},
+        {.what = "a pipe with a reader",
+         .link = Link::kNone,
+         .fileMode = 0666,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0666,
+         .reason = "Not a regular file",
+         .node = Node::kPipeWithReader},
+        {.what = "a pipe without a reader",
+         .link = Link::kNone,
+         .fileMode = 0666,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0666,
+         .reason = "Not a regular file",
+         .node = Node::kPipe},
+        {.what = "the new file's flush failing",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0640,
+         .reason = "Input/output error",
+         .failingSyncs = {EIO}},
+        {.what = "the flush failing in a folder that takes no new file",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0555,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0640,
+         .reason = "Input/output error",
+         .failingSyncs = {EIO}},
+        {.what = "the flush before the cut failing over a longer old file, in a folder that takes "
+                 "no new file",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0555,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0640,
+         .reason = "Input/output error",
+         .oldLines = kLongOldFile,
+         .failingSyncs = {EIO}},
+        {.what =
+             "the flush failing and the old text not put back, in a folder that takes no new file",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0555,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0640,
+         .reason = "No space left on device; the old text could not be put back: Input/output "
+                   "error",
+         .failingSyncs = {ENOSPC, EIO}},
+        {.what = "the flush after the cut failing, in a folder that takes no new file",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0555,
+         .outcome = Outcome::kUnflushed,
+         .modeAfter = 0640,
+         .reason = "Input/output error; the old text could not be put back: Input/output error",
+         .oldLines = kLongOldFile,
+         .failingSyncs = {0, EIO}},
+        {.what = "a second hard link",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0755,
+         .outcome = Outcome::kWrittenInPlace,
+         .modeAfter = 0640,
+         .reason = nullptr,
+         .hardLink = "second.txt"},
+        {.what = "a second hard link to a longer old file, in another folder",
+         .link = Link::kRelative,
+         .fileMode = 0640,
+         .folderMode = 0755,
+         .outcome = Outcome::kWrittenInPlace,
+         .modeAfter = 0640,
+         .reason = nullptr,
+         .oldLines = kLongOldFile,
+         .hardLink = "second.txt"},
+    };
+    SaveInEachCase(cases);
+}
+
+// The cases that need users and groups other than the test's own, which root alone can make.
+TEST_F(EditorAppTest, TheLayoutFileKeepsItsOwnerAndGroup) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "Not run, it needs root";
+    const ProtectionCase cases[] = {
+        {"a link of another user", Link::kRelative, 0640, 0755, Outcome::kKept, 0640,
+         "Link \"editor.txt\" belongs to another user", "editor.txt", kOtherUser},
+        {"links in a row, the second of another user", Link::kChain, 0640, 0755, Outcome::kKept,
+         0640, "Link \"real/hop.txt\" belongs to another user", "real/hop.txt", kOtherUser},
+        {"a link of root's", Link::kRelative, 0640, 0755, Outcome::kReplaced, 0640, nullptr,
+         "editor.txt", 0},
+        {"root saving through nobody's link", Link::kRelative, 0640, 0755, Outcome::kKept, 0640,
+         "Link \"editor.txt\" belongs to another user", nullptr, 0, Saver::kRoot},
+        {"root replacing nobody's file", Link::kNone, 0640, 0755, Outcome::kReplaced, 0640, nullptr,
+         nullptr, 0, Saver::kRoot},
+        {.what = "root's writes cut short",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0640,
+         .reason = "File too large",
+         .saver = Saver::kRoot,
+         .limitSize = true},
+        {.what = "root and a pipe with a reader",
+         .link = Link::kNone,
+         .fileMode = 0666,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0666,
+         .reason = "Not a regular file",
+         .saver = Saver::kRoot,
+         .node = Node::kPipeWithReader},
+        {.what = "root replacing a file of another group",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0755,
+         .outcome = Outcome::kReplaced,
+         .modeAfter = 0640,
+         .reason = nullptr,
+         .saver = Saver::kRoot,
+         .fileGroup = kOtherGroup},
+        {.what = "root replacing a file with the set-id bits",
+         .link = Link::kNone,
+         .fileMode = 06755,
+         .folderMode = 0755,
+         .outcome = Outcome::kReplaced,
+         .modeAfter = 06755,
+         .reason = nullptr,
+         .saver = Saver::kRoot},
+        {.what = "root and a second hard link",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0755,
+         .outcome = Outcome::kWrittenInPlace,
+         .modeAfter = 0640,
+         .reason = nullptr,
+         .saver = Saver::kRoot,
+         .hardLink = "second.txt"},
+        {.what = "a member of the file's group, in a folder of that group",
+         .link = Link::kNone,
+         .fileMode = 0664,
+         .folderMode = 0775,
+         .outcome = Outcome::kWrittenInPlace,
+         .modeAfter = 0664,
+         .reason = nullptr,
+         .saver = Saver::kMember,
+         .fileGroup = kSharedGroup,
+         .folderGroup = kSharedGroup},
+        {.what = "a member of the file's group, a file that the group may only write",
+         .link = Link::kNone,
+         .fileMode = 0624,
+         .folderMode = 0775,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0624,
+         .reason = "Permission denied",
+         .saver = Saver::kMember,
+         .fileGroup = kSharedGroup,
+         .folderGroup = kSharedGroup},
+        {.what = "the owner, a member of the file's group",
+         .link = Link::kNone,
+         .fileMode = 0660,
+         .folderMode = 0755,
+         .outcome = Outcome::kReplaced,
+         .modeAfter = 0660,
+         .reason = nullptr,
+         .saver = Saver::kNobodyInGroup,
+         .fileGroup = kSharedGroup},
+        {.what = "the owner, no member of the file's group",
+         .link = Link::kNone,
+         .fileMode = 0660,
+         .folderMode = 0755,
+         .outcome = Outcome::kWrittenInPlace,
+         .modeAfter = 0660,
+         .reason = nullptr,
+         .fileGroup = kSharedGroup},
+    };
+    SaveInEachCase(cases);
+}
+
+// A device at the name, which only root can make and only where mknod is allowed.
+TEST_F(EditorAppTest, ADeviceAtTheLayoutFilesNameKeepsItsPlace) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "Not run, it needs root";
+    const std::filesystem::path probe = Dir() / "device";
+    if (::mknod(probe.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0)
+        GTEST_SKIP() << "Not run, mknod is refused";
+    std::filesystem::remove(probe);
+    const ProtectionCase cases[] = {
+        {.what = "a device",
+         .link = Link::kNone,
+         .fileMode = 0666,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0666,
+         .reason = "Not a regular file",
+         .saver = Saver::kRoot,
+         .node = Node::kDevice},
+        {.what = "root's link to a device",
+         .link = Link::kRelative,
+         .fileMode = 0666,
+         .folderMode = 0755,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0666,
+         .reason = "Not a regular file",
+         .ownedLink = "editor.txt",
+         .linkOwner = 0,
+         .saver = Saver::kRoot,
+         .node = Node::kDevice},
+    };
+    SaveInEachCase(cases);
 }
 
 // Root saves through its own link while nobody, who owns the folder, swaps that link with a link
@@ -728,46 +906,72 @@ TEST_F(EditorAppTest, ALinkSwappedDuringTheSavesIsNeverFollowed) {
     EXPECT_EQ(saved + refused, kSaves);
 }
 
-// A pipe that another process puts in the file's place between the save's look at the file and
-// its opening for writing: with /proc the save opens the very file it looked at, so the pipe is
-// never opened for writing (its reader would see a writer come and go); without /proc the save
-// opens the name and refuses what it finds there, which keeps its place.
+// A pipe that another process puts in the file's place after the save's look at the file: just
+// before the save opens the file for writing, or just before the new file takes the name. The
+// new file is exchanged with what is at the name, and what comes out must be the file looked at,
+// else the two are exchanged back: the pipe keeps its place and is never opened for writing (its
+// reader would see a writer come and go). Without /proc the save opens the name and refuses
+// what it finds there. Where the file system cannot exchange, a plain rename takes the name and
+// the pipe goes, unopened.
 TEST_F(EditorAppTest, APipePutInTheFilesPlaceDuringTheSaveIsNotWritten) {
     namespace fs = std::filesystem;
+    enum class When { kBeforeOpening, kBeforeRename };
     struct Case {
         const char* what;
-        bool procHidden;
+        When when;
+        bool oldFile;        // whether editor.txt is a file before the save
+        bool procHidden;     // the save's opens of handles under /proc fail
+        bool flagsRefused;   // renameat2 refuses its flags
         const char* line;    // what the save prints
         fs::file_type after; // what is at the name afterwards
+        bool opened;         // whether the save opened the pipe
     };
+    constexpr const char* kRefused = "\nError: Cannot write \"editor.txt\": Not a regular file\n\n";
     const Case cases[] = {
-        {"with /proc", false, "", fs::file_type::regular},
-        {"without /proc", true, "\nError: Cannot write \"editor.txt\": Not a regular file\n\n",
-         fs::file_type::fifo},
+        {"before the opening", When::kBeforeOpening, true, false, false, kRefused,
+         fs::file_type::fifo, false},
+        {"before the opening, without /proc", When::kBeforeOpening, true, true, false, kRefused,
+         fs::file_type::fifo, true},
+        {"before the rename", When::kBeforeRename, true, false, false, kRefused,
+         fs::file_type::fifo, false},
+        {"before the rename, no old file", When::kBeforeRename, false, false, false,
+         "\nError: Cannot write \"editor.txt\": File exists\n\n", fs::file_type::fifo, false},
+        {"before the rename, where the file system cannot exchange", When::kBeforeRename, true,
+         false, true, "", fs::file_type::regular, false},
+        {"before the rename, no old file, where the file system cannot exchange",
+         When::kBeforeRename, false, false, true, "", fs::file_type::regular, false},
     };
     Open();
+    int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path folder = Dir() / (c.procHidden ? "hidden" : "shown");
+        const fs::path folder = Dir() / ("case" + std::to_string(++number));
         fs::create_directory(folder);
-        std::ofstream(folder / "editor.txt") << kOldLine;
+        if (c.oldFile)
+            std::ofstream(folder / "editor.txt") << kOldLine;
         ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0666), 0);
         const int reader = ::open((folder / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
         ASSERT_EQ(::chdir(folder.c_str()), 0);
         bool changed = false;
-        ChangeBeforeNextWriteOpen("editor.txt",
-                                  [&] { changed = ::rename("pipe", "editor.txt") == 0; });
+        const auto change = [&] { changed = ::rename("pipe", "editor.txt") == 0; };
+        if (c.when == When::kBeforeOpening)
+            ChangeBeforeNextWriteOpen("editor.txt", change);
+        else
+            ChangeBeforeNextRename(change);
         HideProcHandles(c.procHidden);
+        RefuseRenameFlags(c.flagsRefused);
         const std::string line = CaptureStdout([&] { app_->SaveLayout("editor.txt"); });
+        RefuseRenameFlags(false);
         HideProcHandles(false);
+        ChangeBeforeNextRename(nullptr);
         ChangeBeforeNextWriteOpen("", nullptr);
         ASSERT_EQ(::chdir(Dir().c_str()), 0);
 
         EXPECT_TRUE(changed) << "the pipe never took the file's place";
         pollfd poll{reader, POLLIN, 0};
         ASSERT_GE(::poll(&poll, 1, 0), 0);
-        EXPECT_EQ((poll.revents & POLLHUP) != 0, c.procHidden) << "a writer opened the pipe";
+        EXPECT_EQ((poll.revents & POLLHUP) != 0, c.opened) << "a writer opened the pipe";
         ::close(reader);
         EXPECT_EQ(line, c.line);
         EXPECT_EQ(fs::symlink_status(folder / "editor.txt").type(), c.after);

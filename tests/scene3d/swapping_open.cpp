@@ -4,11 +4,12 @@
 #include <cstdarg>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/types.h>
 #include <utility>
 
 extern "C" int __real_open(const char* path, int flags, ...);
 extern "C" int __real_openat(int folder, const char* path, int flags, ...);
+extern "C" int __real___open_2(const char* path, int flags);
+extern "C" int __real___openat_2(int folder, const char* path, int flags);
 
 namespace {
 
@@ -18,6 +19,7 @@ struct Swap {
     std::string leaf;
     std::function<void()> change;
     bool hideProc = false;
+    std::vector<mode_t> createModes;
 };
 
 Swap& State() {
@@ -41,11 +43,17 @@ bool BeforeOpen(std::string_view path, int flags) {
     return true;
 }
 
-// The mode argument, which only a call that may create a file passes.
+bool MayCreate(int flags) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+// The mode argument, which only a call that may create a file passes; it is noted.
 mode_t ModeOf(int flags, va_list arguments) {
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE
-               ? static_cast<mode_t>(va_arg(arguments, unsigned))
-               : 0;
+    if (!MayCreate(flags))
+        return 0;
+    const auto mode = static_cast<mode_t>(va_arg(arguments, unsigned));
+    State().createModes.push_back(mode);
+    return mode;
 }
 
 } // namespace
@@ -57,6 +65,10 @@ void ChangeBeforeNextWriteOpen(std::string leaf, std::function<void()> change) {
 
 void HideProcHandles(bool hidden) {
     State().hideProc = hidden;
+}
+
+std::vector<mode_t> TakeCreateModes() {
+    return std::exchange(State().createModes, {});
 }
 
 extern "C" int __wrap_open(const char* path, int flags, ...) {
@@ -81,4 +93,21 @@ extern "C" int __wrap_openat(int folder, const char* path, int flags, ...) {
         return -1;
     }
     return __real_openat(folder, path, flags, mode);
+}
+
+// The checked forms take no mode: the C library refuses a call of them that may create a file.
+extern "C" int __wrap___open_2(const char* path, int flags) {
+    if (!BeforeOpen(path, flags)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return __real___open_2(path, flags);
+}
+
+extern "C" int __wrap___openat_2(int folder, const char* path, int flags) {
+    if (!BeforeOpen(path, flags)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return __real___openat_2(folder, path, flags);
 }
