@@ -3,6 +3,7 @@
 #include "engine/gl_program.h"
 #include "engine/scene_renderer.h"
 #include "engine/texture.h"
+#include "engine/unseen_window.h"
 #include "engine/video_drivers.h"
 
 #include <SDL2/SDL.h>
@@ -217,17 +218,6 @@ void PumpInput(EventQueue& queue, KeyboardDriver& keyboard) {
     }
 }
 
-// SDL falls back on a video driver without a screen when it finds no display, and the program
-// then runs with a window that nobody can see. Said when SDL chose such a driver by itself.
-void WarnOfAWindowWithoutAScreen() {
-    const std::string driver = SDL_GetCurrentVideoDriver();
-    if (driver != "offscreen" && driver != "dummy")
-        return;
-    std::printf("Warning: No display: the window opens on SDL's \"%s\" video driver, where nobody "
-                "can see it; use -video=null or xvfb-run to run without a display!\n",
-                driver.c_str());
-}
-
 class GLRenderer final : public Renderer {
 public:
     explicit GLRenderer(const VideoParts& parts)
@@ -310,13 +300,14 @@ private:
         if (!canvas.empty())
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, canvas.c_str(), SDL_HINT_OVERRIDE);
         const char* askedInEnvironment = SDL_getenv("SDL_VIDEODRIVER");
-        const bool driverAskedFor =
-            !canvas.empty() || (askedInEnvironment != nullptr && *askedInEnvironment != '\0');
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         d.videoInitialised = true;
-        if (!driverAskedFor)
-            WarnOfAWindowWithoutAScreen();
+        // SDL falls back on a video driver without a screen when it finds no display, and the
+        // program then runs with a window that nobody can see.
+        if (const auto warning =
+                UnseenWindowWarning(SDL_GetCurrentVideoDriver(), canvas, askedInEnvironment))
+            std::fputs(warning->c_str(), stdout);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

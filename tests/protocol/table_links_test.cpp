@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -239,6 +240,32 @@ TEST_F(TableLinksTest, VisibilityReplacesThePairsThatSeeEachOtherAndTheRelayGrap
     VisibilityMatrix next(kObjects);
     next.Set(3, 4, 1);
     EXPECT_TRUE(table_->GetRelayGraph()->Equals(next));
+}
+
+// The matrix has rows for the ids 0 to N - 1 only: a pair with the id N changes no pair and
+// writes nothing past the matrix. Such a write lands in the spare bytes that the heap's block
+// holds beyond the N × N it was asked for, where only a sanitizer build would notice it: so the
+// test marks those bytes and finds them as they were.
+TEST_F(TableLinksTest, APairWithTheIdNChangesNothingInsideOrPastTheMatrix) {
+    table_->ApplyVisibility(*Visibility({1, 2}));
+    // calloc made the matrix, writable; the table hands it out read-only.
+    auto* matrix = const_cast<std::uint8_t*>(table_->GetVisibility());
+    const std::size_t pairs = std::size_t{kCapacity} * kCapacity;
+    const std::size_t block = malloc_usable_size(matrix);
+    std::fill(matrix + pairs, matrix + block, std::uint8_t{0xA5});
+
+    // N with 0, with N - 1 and with an id between; then a pair of the table.
+    table_->ApplyVisibility(
+        *Visibility({kCapacity, 0, kCapacity - 1, kCapacity, 3, kCapacity, 1, 2}));
+    for (int a = 0; a < kCapacity; ++a) {
+        for (int b = 0; b <= a; ++b)
+            EXPECT_EQ(Sees(a, b), a == 2 && b == 1) << a << ", " << b;
+    }
+    for (std::size_t i = pairs; i < block; ++i)
+        EXPECT_EQ(matrix[i], 0xA5) << "byte " << i - pairs << " past the matrix";
+    VisibilityMatrix expected(kObjects);
+    expected.Set(1, 2, 1);
+    EXPECT_TRUE(table_->GetRelayGraph()->Equals(expected));
 }
 
 TEST_F(TableLinksTest, RelaysAreChosenWhenShownAndMarkedOnTheObjectsOfTheGraph) {

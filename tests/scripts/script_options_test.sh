@@ -3,14 +3,16 @@
 # prints their usage, a mistake prints it and ends with exit code 2, options after -- reach the
 # viewer, and scripts/test names the stage that failed and how to run it alone. They run as
 # copies in a folder of their own, with every program they start stood in for: cmake and ctest
-# note each call and succeed unless STUB_FAIL names them, and with STUB_REPORT=1 ctest leaves a
-# ThreadSanitizer report where TSAN_OPTIONS sends it, as a process ended by a signal does; the
+# note each call and succeed unless STUB_FAIL names them, ctest notes as well which labels of
+# tests it runs in which folder and whether AddressSanitizer looks for leaks there, and with
+# STUB_REPORT=1 ctest leaves a ThreadSanitizer report where TSAN_OPTIONS sends it, as a process
+# ended by a signal does; the
 # viewers, simpeer and xvfb-run note their arguments, and every descriptor of a lock file they
 # inherited, which no row allows: an orphan holding the demo's lock would hold up every later
 # demo.
 # Usage: script_options_test.sh SOURCE_DIR
 set -eu
-unset TAVRIL_BUILD_DIR DISPLAY WAYLAND_DISPLAY
+unset TAVRIL_BUILD_DIR DISPLAY WAYLAND_DISPLAY ASAN_OPTIONS
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/src/scripts" "$tmp/src/fuzz" "$tmp/bin"
@@ -29,6 +31,29 @@ case "${STUB_REPORT:-}|${TSAN_OPTIONS:-}" in
     path=${TSAN_OPTIONS#*log_path=}
     echo "WARNING: ThreadSanitizer: data race" > "${path%% *}.4242" ;;
 esac
+folder="" pattern=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --test-dir) folder=${2:-}; shift ;;
+    -L) pattern=${2:-}; shift ;;
+  esac
+  shift
+done
+# Each of the project's labels that -L selects (a pattern, as ctest reads it), every one without.
+for label in unit threaded program picture heavy bench fuzz; do
+  if printf '%s\n' "$label" | grep -qE -- "$pattern"; then
+    echo "ctest runs the $label tests of $folder" >> "$STUB_CALLS"
+  fi
+done
+# AddressSanitizer looks for leaks unless ASAN_OPTIONS turns it off; the last setting counts.
+leaks="looks for leaks"
+for setting in $(echo "${ASAN_OPTIONS:-}" | tr ':,' '  '); do
+  case $setting in
+    detect_leaks=0 | detect_leaks=false | detect_leaks=no) leaks="looks for no leaks" ;;
+    detect_leaks=*) leaks="looks for leaks" ;;
+  esac
+done
+echo "ctest $leaks in $folder" >> "$STUB_CALLS"
 [ "${STUB_FAIL:-}" != ctest ]
 STUB
 # The viewers, simpeer and the virtual display, by the name they are called with. A viewer says
@@ -118,6 +143,10 @@ test|STUB_FAIL=ctest|--stage tsan|1|out|== the tsan stage failed; to run it alon
 test|STUB_REPORT=1|--stage tsan|1|out|== the tsan stage failed; to run it alone: scripts/test --stage tsan|build-tsan
 test|STUB_FAIL=ctest|--stage fuzz|1|out|== the fuzz stage failed; to run it alone: scripts/test --stage fuzz|build-fuzz
 test||--stage tsan|0|out|== the tsan stage passed|build-tsan
+test||--stage tsan|0|calls|ctest runs the threaded tests of build-tsan|build-tsan
+test||--stage tsan|0|calls|ctest runs the program tests of build-tsan|build-tsan
+test||--stage asan|0|calls|ctest runs the unit tests of build-asan|build-asan
+test||--stage asan|0|calls|ctest looks for leaks in build-asan|build-asan
 test||--quick|0|out|== the plain stage passed|build
 test|||0|out|== all tests passed|build build-asan build-tsan build-fuzz
 demo||--help|0|out|Usage: scripts/demo [--2d] [--headless SECONDS] [--no-build] [-- VIEWER OPTIONS]|

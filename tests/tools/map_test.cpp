@@ -298,7 +298,8 @@ TEST(Sea, FillsEveryViewBelowTheHorizonWithinTheFarDepth) {
 
 // The sea and the terrain meet on the rim without sharing vertices, so the sea goes on under the
 // terrain, a way in from each of its four sides, where a pixel of the seam that neither edge
-// covers shows it. There it lies below the lowest ground, so that it never shows through.
+// covers shows it. There it lies below the lowest ground, so that it never shows through: by a
+// margin, as the renderer sees both, in float.
 TEST(Sea, ReachesUnderTheTerrainsRimBelowTheLowestGround) {
     const LoadedMap& map = LoadedMap::Get();
     ASSERT_TRUE(map.Loaded()) << map.Error();
@@ -311,6 +312,9 @@ TEST(Sea, ReachesUnderTheTerrainsRimBelowTheLowestGround) {
         for (int j = 0; j <= 512; ++j)
             lowest = std::min(lowest, map.Raw(i * kExtentX / 256, j * kExtentZ / 512));
     lowest *= kHeightScale;
+    // Half a height step: far above the rounding of a float at these heights, so a sea level
+    // with the ground, which rounding alone puts below it, still fails.
+    const float below = static_cast<float>(lowest) - static_cast<float>(kHeightScale / 2);
 
     // How far in from each side (west, east, north, south) the sea reaches.
     std::array<double, 4> reach{};
@@ -318,7 +322,7 @@ TEST(Sea, ReachesUnderTheTerrainsRimBelowTheLowestGround) {
         const std::array<double, 4> in = {p.x, kExtentX - p.x, p.z, kExtentZ - p.z};
         if (*std::min_element(in.begin(), in.end()) <= 0.001)
             continue;
-        EXPECT_LT(p.y, lowest) << "sea at (" << p.x << ", " << p.z << ")";
+        EXPECT_LE(p.y, below) << "sea at (" << p.x << ", " << p.z << ")";
         const auto side = std::min_element(in.begin(), in.end()) - in.begin();
         reach[side] = std::max(reach[side], in[side]);
     }
