@@ -174,6 +174,11 @@ std::string StartedProgram::Out() const {
     return result_.out;
 }
 
+void StartedProgram::Signal(int signal) {
+    if (pid_ > 0 && !Ended())
+        kill(pid_, signal);
+}
+
 RunResult StartedProgram::Stop() {
     return Finish(true);
 }

@@ -90,6 +90,8 @@ public:
     bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit = kEffectLimit);
     // What the program wrote to its standard output so far.
     std::string Out() const;
+    // Sends the signal to the program when it still runs.
+    void Signal(int signal);
     // Sends SIGTERM, the orderly way out, when the program still runs (SIGKILL 5 s later), and
     // returns the result once it has ended.
     RunResult Stop();
