@@ -89,6 +89,8 @@ StartedProgram::StartedProgram(const std::filesystem::path& program,
             dup2(errPipe[1], STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0 ||
             (options.addressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0))
             _exit(127);
+        for (const int closed : options.closedStreams)
+            close(closed);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

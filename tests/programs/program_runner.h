@@ -52,6 +52,9 @@ struct RunOptions {
     // The bytes of address space the program may hold (RLIMIT_AS); 0 for no limit of the test's
     // own.
     std::size_t addressSpace = 0;
+    // Standard descriptors (0, 1, 2) that the program starts with closed, as `>&-` leaves them;
+    // what it would write there the test does not see.
+    std::vector<int> closedStreams;
 };
 
 struct RunResult {

@@ -1,8 +1,9 @@
 // How the viewers end, as a script or a launcher sees it: exit code 1 after its error line for
-// every fatal end, 0 for a normal end. Both programs run on the generated data set; the network
-// rows answer on UDP 5555.
+// every fatal end, 0 for a normal end; and a viewer started with standard streams closed runs as
+// usual. Both programs run on the generated data set; the network rows answer on UDP 5555.
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/program_runner.h"
+#include "tests/programs/simpeer_play.h"
 #include "tests/protocol/loopback.h"
 
 #include <csignal>
@@ -278,6 +279,42 @@ TEST_F(ViewerEndTest, EveryNormalEndHasExitCodeZero) {
             EXPECT_FALSE(r.timedOut);
             EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
             EXPECT_EQ(r.out.starts_with("Options:\n"), row.help) << r.out;
+        }
+    }
+}
+
+// Started with standard output closed (and with all three streams closed), a viewer's log and
+// sockets must not take their numbers: a log in descriptor 1 would fill with the console lines,
+// a socket there would end the viewer by SIGPIPE at "UDP ready.". The viewer cannot say that it
+// is ready, so simpeer looks for it until it answers; ESC comes once the log holds the stream.
+TEST_F(ViewerEndTest, AViewerWithoutStandardOutputTakesAStreamAndEndsOnEsc) {
+    const std::vector<std::vector<int>> closings{{1}, {0, 1, 2}};
+    for (const std::string& viewer : kBothViewers) {
+        for (const std::vector<int>& closed : closings) {
+            SCOPED_TRACE(viewer + " with " + std::to_string(closed.size()) + " closed");
+            for (const char* file : {"run.log", "expected.log", "logged"})
+                std::filesystem::remove(Dir() / file);
+            Configure(viewer, "USE_NETWORK=true\nFPS=100\nLOGFILE=run.log\nSCENARIO_NAME=" +
+                                  UniqueScenarioName());
+            RunOptions options =
+                WithInput("1 wait " + (Dir() / "logged").string() + "\n2 key 27\n");
+            options.closedStreams = closed;
+            const auto program = Start(viewer, {"-video=null"}, options);
+
+            const RunResult peer =
+                Run("simpeer", {"--name", UniqueScenarioName(), "--timeout", "30", "--expect",
+                                (Dir() / "expected.log").string(), "--speed", "0", "smoke"});
+            EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+            EXPECT_TRUE(program->WaitUntil([&] { return Logged(Dir()); }));
+            WriteFile("logged", "");
+            const RunResult r = program->Wait();
+
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_FALSE(r.timedOut) << "ESC did not end the viewer";
+            EXPECT_EQ(r.out, "");
+            const std::string expected = ReadFile("expected.log");
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(ReadFile("run.log"), expected);
         }
     }
 }
