@@ -9,6 +9,6 @@ public:
 
 protected:
     // Empty text for LOGFILE; for any other key prints "Config parameter ... not found!" and
-    // ends the program with exit code 0.
+    // ends the program with exit code 1.
     const char* OnMissingKey(std::string_view key) const override;
 };

@@ -1,9 +1,9 @@
 #include "base/config_reader.h"
 
+#include "base/fatal_exit.h"
 #include "base/print_error.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -70,7 +70,7 @@ std::string_view StripQuotes(std::string_view text) {
 ConfigReader::ConfigReader(const std::string& path) {
     if (!Load(path)) {
         PrintError("Config file \"%s\" not found!", path.c_str());
-        std::exit(0);
+        ExitFatally();
     }
 }
 

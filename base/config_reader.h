@@ -10,7 +10,7 @@
 class ConfigReader {
 public:
     // Reads the file; when it cannot be opened prints "Config file ... not found!" and ends the
-    // program with exit code 0.
+    // program with exit code 1.
     explicit ConfigReader(const std::string& path);
     ConfigReader(const ConfigReader&) = delete;
     ConfigReader& operator=(const ConfigReader&) = delete;

@@ -1,6 +1,7 @@
 #include "base/config_size.h"
 
 #include "base/app_config.h"
+#include "base/fatal_exit.h"
 #include "base/globals.h"
 #include "base/print_error.h"
 
@@ -12,7 +13,7 @@ int ReadConfigSize(const char* key) {
     const long value = std::strtol(g_config->Get(key), nullptr, 10);
     if (value < 0 || value > kMaxConfigSize) {
         PrintError("Config parameter \"%s\" out of range!", key);
-        std::exit(0);
+        ExitFatally();
     }
     return static_cast<int>(value);
 }

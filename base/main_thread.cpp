@@ -1,8 +1,8 @@
 #include "base/main_thread.h"
 
+#include "base/fatal_exit.h"
 #include "base/print_error.h"
 
-#include <cstdlib>
 #include <new>
 
 int RunMainThread(const std::function<void()>& work) {
@@ -12,7 +12,7 @@ int RunMainThread(const std::function<void()>& work) {
         // The stack has unwound, so what the failed work held is free again for the exit
         // handler's tear-down.
         PrintError("Not enough memory!");
-        std::exit(0);
+        ExitFatally();
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 
 // Every error line of the programs goes through PrintError: "\nError: ", the message and "\n\n" on
 // the standard output. PrintError never ends the program; a caller that treats the error as fatal
-// calls exit(0) right after it.
+// calls ExitFatally (base/fatal_exit.h) right after it.
 
 // A format with exactly one conversion of the given kind ('s' or 'd') besides any "%%", checked
 // when the program is compiled, so that filling it never reads an argument that is not there.

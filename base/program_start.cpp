@@ -3,6 +3,7 @@
 #include "base/app_config.h"
 #include "base/exit_cleanup.h"
 #include "base/globals.h"
+#include "base/standard_streams.h"
 #include "engine/environment.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 
 bool StartProgram(int argc, char* argv[], const char* configFile) {
+    OpenClosedStandardStreams();
     // A block above 128 KiB, such as a huge frame and what is decoded from it, gets a mapping of
     // its own that goes back to the system when it is freed. Left to itself, the allocator raises
     // this bound when the first such block is freed and keeps later ones in its heap for good.

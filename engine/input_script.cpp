@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace engine {
@@ -52,6 +53,8 @@ std::vector<ScriptedEvent> ParseInputScript(std::istream& script, const std::str
                 events.push_back(scripted);
                 e.keyDown = false;
             }
+        } else if (ok && verb == "wait") {
+            ok = static_cast<bool>(in >> scripted.waitFor);
         } else if (ok && verb == "move") {
             e.type = kEventMouseMove;
             ok = static_cast<bool>(in >> e.x >> e.y);
@@ -82,6 +85,12 @@ void AddInputScript(EventQueue& queue, std::weak_ptr<KeyboardDriver> keyboard,
                           next = size_t{0}, frame = 0](EventQueue& q) mutable {
         ++frame;
         for (; next < events.size() && events[next].frame <= frame; ++next) {
+            if (const std::string& path = events[next].waitFor; !path.empty()) {
+                std::error_code unknown;
+                if (!std::filesystem::exists(path, unknown))
+                    break;
+                continue;
+            }
             const Event& e = events[next].event;
             if (e.type != kEventKeyboard) {
                 q.Post(e);

@@ -52,8 +52,8 @@ public:
     TcpServer& GetTcpServer() { return tcpServer_; }
     // The TCP port the receiver listens on, or -1 while none runs.
     int GetTcpPort() const { return tcpReceiver_ ? tcpReceiver_->GetPort() : -1; }
-    // Set by a network thread that needs the program to end (a missing configuration key); the
-    // main thread checks it every frame and quits through the normal path.
+    // Set by a network thread that needs the program to end (a missing configuration key, its
+    // line printed); the main thread checks it every frame and ends the program as a fatal end.
     bool QuitRequested() const { return quitRequested_.load(); }
     // Throws, on the calling thread, the allocation failure that ended a network thread; nothing
     // while neither has failed. The main thread calls it every frame, under the program's

@@ -1,6 +1,7 @@
 #include "protocol/object_table.h"
 
 #include "base/app_config.h"
+#include "base/fatal_exit.h"
 #include "base/globals.h"
 #include "base/print_error.h"
 #include "protocol/agent_messages.h"
@@ -39,7 +40,7 @@ ObjectTable::ObjectTable(int waitingBudgetMegabytes) : waiting_(waitingBudgetMeg
     const long capacity = ReadCapacity();
     if (capacity < 0 || capacity > kMaxCapacity) {
         PrintError("Config parameter \"MAX_OBJECT_COUNT\" out of range!");
-        std::exit(0);
+        ExitFatally();
     }
     capacity_ = static_cast<int>(capacity);
 
@@ -66,7 +67,7 @@ ObjectTable::ObjectTable(int waitingBudgetMegabytes) : waiting_(waitingBudgetMeg
     }
     if (!allocated) {
         PrintError("Cannot allocate object table (MAX_OBJECT_COUNT=%d)!", capacity_);
-        std::exit(0);
+        ExitFatally();
     }
     // Until the first visibility message every pair counts as visible.
     if (pairs > 0)

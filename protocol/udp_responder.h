@@ -28,7 +28,7 @@ ScenarioNameSource ScenarioNameFrom(const ConfigReader& config);
 class UdpResponder {
 public:
     // When the scenario name is missing the responder prints the missing-key line, calls
-    // requestQuit (the main thread then leaves through its normal path) and answers no more.
+    // requestQuit (the main thread then ends the program with exit code 1) and answers no more.
     // An allocation that fails in the thread ends it, kept in `failure` for the main thread.
     // A bind that failed is tried again after the retry pause.
     UdpResponder(UdpSocket& socket, TcpServer& server, int udpPort, int tcpPort,

@@ -1,4 +1,5 @@
 #include "base/app_config.h"
+#include "base/fatal_exit.h"
 #include "base/globals.h"
 #include "base/main_thread.h"
 #include "base/program_start.h"
@@ -12,7 +13,8 @@ int main(int argc, char* argv[]) {
         // The constructor has set g_app already; a failing start ends the program inside it.
         g_app = new EditorApp(g_environment);
         // A map that cannot be loaded has printed its line: the application is not run.
-        if (g_app->LoadMap(g_config->Get("MAP_FILE")))
-            g_app->Run();
+        if (!g_app->LoadMap(g_config->Get("MAP_FILE")))
+            ExitFatally();
+        g_app->Run();
     });
 }

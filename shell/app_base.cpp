@@ -1,6 +1,7 @@
 #include "shell/app_base.h"
 
 #include "base/app_config.h"
+#include "base/fatal_exit.h"
 #include "base/globals.h"
 #include "base/print_error.h"
 #include "engine/startup.h"
@@ -17,14 +18,16 @@ AppBase::AppBase(engine::Environment* registry)
     g_deleteApp = &AppBase::Delete;
     try {
         if (!InitEngine())
-            std::exit(0);
-        if (!Initialize())
-            std::exit(0);
+            ExitFatally();
+        if (!Initialize()) {
+            PrintError("Cannot init application!");
+            ExitFatally();
+        }
         fps_ = std::atoi(g_config->Get("FPS"));
         // The frame limiter divides by FPS.
         if (fps_ < 1) {
             PrintError("Config parameter \"FPS\" must be at least 1!");
-            std::exit(0);
+            ExitFatally();
         }
         if (g2d_->HasNativeWindow())
             g2d_->SetTitle(g_config->Get("APPLICATION_TITLE"));
@@ -93,8 +96,10 @@ void AppBase::ReleaseObjects() {
 bool AppBase::InitEngine() {
     if (!engine::RequestPlugins(*registry_, {engine::kPluginFileSystem, engine::kPluginVideo,
                                              engine::kPluginEngine, engine::kPluginFontServer,
-                                             engine::kPluginLoader}))
+                                             engine::kPluginLoader})) {
+        PrintError("Cannot load plugins!");
         return false;
+    }
     if (!engine::OpenApplication(*registry_)) {
         PrintError("Cannot init plugins!");
         return false;
@@ -160,10 +165,10 @@ void AppBase::StartNetwork(MessageSink& sink, int udpPort, int firstTcpPort) {
         // Most often another viewer holds the port; without the line the program would seem to
         // end for no reason.
         PrintError("Cannot bind to port %d!", udpPort);
-        std::exit(0);
+        ExitFatally();
     case NetworkEndpoints::StartResult::ThreadNotStarted:
         PrintError("Cannot start a network thread!");
-        std::exit(0);
+        ExitFatally();
     }
 }
 

@@ -59,7 +59,7 @@ class AppBase : public engine::Application,
 public:
     // Builds the members (the object table reads MAX_OBJECT_COUNT), sets g_app, starts the engine,
     // reads FPS and APPLICATION_TITLE and last makes the recorder. Any failure prints its line
-    // (or none) and ends the program with exit code 0.
+    // and ends the program with exit code 1.
     explicit AppBase(engine::Environment* registry);
     ~AppBase() override;
 
@@ -96,10 +96,11 @@ public:
     // Starts the network: the TCP receiver on the first port from firstTcpPort upward that can be
     // listened on, handing every frame from the peer to the sink, and the UDP responder on
     // udpPort. No free TCP port: its line is printed and the program runs on without network. A
-    // UDP port that cannot be bound ends the program with exit code 0 and its bind line, a
+    // UDP port that cannot be bound ends the program with exit code 1 and its bind line, a
     // thread that cannot be started with "Cannot start a network thread!". A network thread
-    // that needs the program to end asks for it; the next frame then broadcasts quit. One that
-    // could not allocate hands the failure over; the next frame raises it.
+    // that needs the program to end (a missing key, its line printed) asks for it; the next
+    // frame then ends the program with exit code 1. One that could not allocate hands the
+    // failure over; the next frame raises it.
     void StartNetwork(MessageSink& sink, int udpPort, int firstTcpPort);
     // The TCP server that selection messages go out through; null while there is no network.
     TcpServer* GetTcpServer();

@@ -1,3 +1,4 @@
+#include "base/fatal_exit.h"
 #include "overlay/popup_menu.h"
 #include "shell/app_base.h"
 
@@ -57,15 +58,13 @@ bool AppBase::HandleEvent(engine::Event& event) {
 }
 
 void AppBase::Idle() {
-    // A network thread never ends the program itself: it asks, and the program leaves through
-    // the quit broadcast and its normal tear-down; or it hands over the allocation that failed,
-    // which ends the program here as one of the main thread would.
+    // A network thread never ends the program itself: it asks, having printed its line, or it
+    // hands over the allocation that failed; either ends the program here as a fatal end of the
+    // main thread would.
     if (network_) {
         network_->RaiseThreadFailure();
-        if (network_->QuitRequested()) {
-            if (const auto queue = registry_->Query<engine::EventQueue>())
-                queue->Broadcast(engine::kCommandQuit);
-        }
+        if (network_->QuitRequested())
+            ExitFatally();
     }
     if (recorder_)
         PumpReplay(*recorder_, objectTable_);

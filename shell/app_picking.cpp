@@ -1,14 +1,13 @@
+#include "base/fatal_exit.h"
 #include "base/print_error.h"
 #include "engine/sector.h"
 #include "shell/app_base.h"
-
-#include <cstdlib>
 
 ModelNode* AppBase::FindMesh(std::string_view name, bool mustExist) {
     ModelNodeRef* ref = modelNodes_.Find(name);
     if (ref == nullptr && mustExist) {
         PrintError("Cannot find mesh \"%s\"!", std::string(name).c_str());
-        std::exit(0);
+        ExitFatally();
     }
     return ref != nullptr ? ref->GetNode() : nullptr;
 }

@@ -1,8 +1,8 @@
+#include "base/fatal_exit.h"
 #include "base/print_error.h"
 #include "engine/image.h"
 #include "shell/app_base.h"
 
-#include <cstdlib>
 #include <string>
 
 FontEntry* AppBase::LoadFont(std::string_view name, const std::string& file) {
@@ -11,7 +11,7 @@ FontEntry* AppBase::LoadFont(std::string_view name, const std::string& file) {
     auto font = fontServer_->LoadFont(file, 10);
     if (!font) {
         PrintError("Cannot load font \"%s\"!", std::string(name).c_str());
-        std::exit(0);
+        ExitFatally();
     }
     auto* entry = new FontEntry(name, std::move(font));
     fonts_.Add(entry);
@@ -22,7 +22,7 @@ FontEntry* AppBase::FindFont(std::string_view name, bool mustExist) {
     FontEntry* entry = fonts_.Find(name);
     if (entry == nullptr && mustExist) {
         PrintError("Cannot find font \"%s\"!", std::string(name).c_str());
-        std::exit(0);
+        ExitFatally();
     }
     return entry;
 }
@@ -32,7 +32,7 @@ std::unique_ptr<engine::Pixmap> AppBase::MakePixmap(std::string_view name,
     auto pixmap = engine::Pixmap::Create(textureManager_->RegisterTexture(image));
     if (!pixmap) {
         PrintError("Cannot create sprite \"%s\"!", std::string(name).c_str());
-        std::exit(0);
+        ExitFatally();
     }
     return pixmap;
 }
@@ -43,7 +43,7 @@ engine::Image LoadImageOrExit(const std::string& file) {
     auto image = engine::LoadImage(file);
     if (!image) {
         PrintError("Cannot load image \"%s\"!", file.c_str());
-        std::exit(0);
+        ExitFatally();
     }
     return std::move(*image);
 }
@@ -63,7 +63,7 @@ SpriteEntry* AppBase::FindSprite(std::string_view name, bool mustExist) {
     SpriteEntry* entry = sprites_.Find(name);
     if (entry == nullptr && mustExist) {
         PrintError("Cannot find sprite \"%s\"!", std::string(name).c_str());
-        std::exit(0);
+        ExitFatally();
     }
     return entry;
 }
@@ -87,12 +87,12 @@ MaterialEntry* AppBase::LoadTexture(std::string_view name, const std::string& fi
     const std::string key(name);
     if (!loader_->LoadTexture(key, file)) {
         PrintError("Cannot load texture \"%s\"!", file.c_str());
-        std::exit(0);
+        ExitFatally();
     }
     auto material = engine_->FindMaterial(key);
     if (!material) {
         PrintError("Cannot create material \"%s\"!", key.c_str());
-        std::exit(0);
+        ExitFatally();
     }
     auto* entry = new MaterialEntry(std::move(material));
     materials_.Add(entry);
@@ -103,7 +103,7 @@ MaterialEntry* AppBase::FindMaterial(std::string_view name, bool mustExist) {
     MaterialEntry* entry = materials_.Find(name);
     if (entry == nullptr && mustExist) {
         PrintError("Cannot find material \"%s\"!", std::string(name).c_str());
-        std::exit(0);
+        ExitFatally();
     }
     return entry;
 }
@@ -114,7 +114,7 @@ MeshFactoryEntry* AppBase::LoadMeshFactory(std::string_view name, const std::str
     auto factory = loader_->LoadMeshFactory(file);
     if (!factory) {
         PrintError("Cannot load mesh factory \"%s\"!", std::string(name).c_str());
-        std::exit(0);
+        ExitFatally();
     }
     auto* entry = new MeshFactoryEntry(name, std::move(factory));
     meshFactories_.Add(entry);
@@ -125,7 +125,7 @@ MeshFactoryEntry* AppBase::FindMeshFactory(std::string_view name, bool mustExist
     MeshFactoryEntry* entry = meshFactories_.Find(name);
     if (entry == nullptr && mustExist) {
         PrintError("Cannot find mesh factory \"%s\"!", std::string(name).c_str());
-        std::exit(0);
+        ExitFatally();
     }
     return entry;
 }

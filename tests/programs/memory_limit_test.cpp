@@ -1,8 +1,8 @@
 // The viewers under an address-space limit, fed a thousand cars by simpeer: at every cap, from
 // one where the data set cannot be loaded to one where the whole run has room, the viewer ends
-// with exit code 0 (with its error line when memory ran out, or by SIGTERM once it has logged
-// the last car), never by a signal. The lowest cap does run out of memory, and the highest does
-// receive every car.
+// with exit code 1 and its error line when it found no room, or with exit code 0 by SIGTERM once
+// it has logged the last car, never by a signal. The lowest cap does run out of
+// memory, and the highest does receive every car.
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/program_runner.h"
 
@@ -83,13 +83,18 @@ TEST_F(MemoryLimitTest, NoCapEndsAViewerFedAThousandCarsByASignal) {
             const bool gotEveryCar = viewer->WaitUntil(
                 [&] { return ReadFile("run.log").find(kLastCar) != std::string::npos; });
             const RunResult r = viewer->Stop();
-            EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+            // Every error line of such a run ends it: the data set's loading, a network thread or
+            // the frames after the last car found no room, also while SIGTERM was on its way.
+            EXPECT_EQ(r.exitCode, r.out.find("\nError: ") != std::string::npos ? 1 : 0)
+                << r.out << r.err;
+            if (!r.stopped) {
+                EXPECT_NE(r.out.find("\nError: "), std::string::npos) << r.out;
+            }
+            const bool ranOut = r.out.find(kNoMemory) != std::string::npos ||
+                                r.out.find(kNoTable) != std::string::npos;
             EXPECT_EQ(r.err.find("terminate called"), std::string::npos) << r.err;
             if (cap == v.capsMiB.front()) {
-                EXPECT_TRUE(r.out.find(kNoMemory) != std::string::npos ||
-                            r.out.find(kNoTable) != std::string::npos)
-                    << "the lowest cap did not run out of memory:\n"
-                    << r.out;
+                EXPECT_TRUE(ranOut) << "the lowest cap did not run out of memory:\n" << r.out;
             }
             if (cap == v.capsMiB.back()) {
                 EXPECT_TRUE(gotEveryCar) << "the highest cap did not log the last car:\n" << r.out;

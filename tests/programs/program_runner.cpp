@@ -89,6 +89,8 @@ StartedProgram::StartedProgram(const std::filesystem::path& program,
             dup2(errPipe[1], STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0 ||
             (options.addressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0))
             _exit(127);
+        for (const int closed : options.closedStreams)
+            close(closed);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -172,6 +174,11 @@ bool StartedProgram::WaitForOutput(std::string_view text, std::chrono::milliseco
 std::string StartedProgram::Out() const {
     std::lock_guard lock(mutex_);
     return result_.out;
+}
+
+void StartedProgram::Signal(int signal) {
+    if (pid_ > 0 && !Ended())
+        kill(pid_, signal);
 }
 
 RunResult StartedProgram::Stop() {

@@ -52,6 +52,9 @@ struct RunOptions {
     // The bytes of address space the program may hold (RLIMIT_AS); 0 for no limit of the test's
     // own.
     std::size_t addressSpace = 0;
+    // Standard descriptors (0, 1, 2) that the program starts with closed, as `>&-` leaves them;
+    // what it would write there the test does not see.
+    std::vector<int> closedStreams;
 };
 
 struct RunResult {
@@ -90,6 +93,8 @@ public:
     bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit = kEffectLimit);
     // What the program wrote to its standard output so far.
     std::string Out() const;
+    // Sends the signal to the program when it still runs.
+    void Signal(int signal);
     // Sends SIGTERM, the orderly way out, when the program still runs (SIGKILL 5 s later), and
     // returns the result once it has ended.
     RunResult Stop();

@@ -28,9 +28,9 @@ TEST_F(ProgramStartTest, HelpPrintsTheOptionsWithoutReadingTheConfiguration) {
     }
 }
 
-TEST_F(ProgramStartTest, MissingConfigurationFileIsReportedAndEndsWithCodeZero) {
+TEST_F(ProgramStartTest, MissingConfigurationFileIsReportedAndEndsWithCodeOne) {
     const RunResult r = Run("tavril3d");
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "\nError: Config file \"tavril3d.cfg\" not found!\n\n");
     EXPECT_EQ(r.err, "");
 }
@@ -39,12 +39,12 @@ TEST_F(ProgramStartTest, ArgumentsNotUnderstoodAreWarnedOfBeforeTheConfiguration
     const std::string warnings = "Warning: Ignored option \"-foo\"!\n"
                                  "Warning: Ignored argument \"stray\"!\n";
     RunResult r = Run("tavril3d", {"-foo", "stray", "-video=null"});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, warnings + "\nError: Config file \"tavril3d.cfg\" not found!\n\n");
 
     WriteFile("tavril3d.cfg", "LOGFILE=run.log\n");
     r = Run("tavril3d", {"-foo", "stray", "-video=null"});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, warnings + "Logfile \"run.log\" created.\n" + kNoCapacity);
 }
 
@@ -66,7 +66,7 @@ TEST_P(LogFileTest, OpensTheLogNamedByLogfile) {
     WriteFile("old.log", "left from an earlier run\n");
     WriteFile("tavril3d.cfg", c.config);
     const RunResult r = Run("tavril3d");
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, c.expectedOut + kNoCapacity);
     if (c.createdLog) {
         EXPECT_TRUE(Exists(c.createdLog));
@@ -99,7 +99,7 @@ TEST_F(ProgramStartTest, LogfileNameLongerThan1024CharactersIsUsedWhole) {
     WriteFile("tavril3d.cfg", "LOGFILE=" + name + "\n");
 
     const RunResult r = Run("tavril3d");
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "Logfile \"" + name + "\" created.\n" + kNoCapacity);
     EXPECT_TRUE(Exists(name));
 }

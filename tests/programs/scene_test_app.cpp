@@ -5,6 +5,7 @@
 // from a folder holding "scenetest.cfg" and the map's files.
 
 #include "base/app_config.h"
+#include "base/fatal_exit.h"
 #include "base/globals.h"
 #include "base/program_start.h"
 #include "shell/app_base.h"
@@ -144,7 +145,7 @@ int main(int argc, char* argv[]) {
         return 0;
     g_app = new SceneTestApp(g_environment);
     if (!g_app->LoadMap(g_config->Get("MAP_FILE")))
-        return 0;
+        ExitFatally();
     g_app->Run();
     return 0;
 }

@@ -74,7 +74,7 @@ TEST_F(ShellAppTest, MissingResourcesEndTheProgramWithTheirLine) {
     WriteFile("testapp.cfg", "FPS=100\nMAX_OBJECT_COUNT=16\nFONT_TEST=none.ttf\n"
                              "SPRITE_TEST=sprite.tga\n");
     const RunResult r = Run("shell_test_app", {"-video=null"});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "\nError: Cannot load font \"FONT_TEST\"!\n\n"
                      "Application deleted after 0 frames.\n");
 }
@@ -83,7 +83,7 @@ TEST_F(ShellAppTest, AWithheldInterfaceIsReportedAndTheHalfBuiltApplicationDelet
     RunOptions options;
     options.env = {{"TAVRIL_TEST_WITHHOLD", "iKeyboardDriver"}};
     const RunResult r = Run("shell_test_app", {"-video=null"}, options);
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     // The concrete application was never built, so its destructor does not run.
     EXPECT_EQ(r.out, "\nError: Cannot init iKeyboardDriver!\n\n");
     EXPECT_EQ(r.err, "");

@@ -27,7 +27,7 @@ TEST_F(TakenPortTest, ASecondViewerPrintsTheBindLineAndEnds) {
         RunOptions options;
         options.timeLimit = std::chrono::seconds(20);
         const RunResult r = Run(viewer, {"-video=null"}, options);
-        EXPECT_EQ(r.exitCode, 0) << viewer << r.err;
+        EXPECT_EQ(r.exitCode, 1) << viewer << r.err;
         EXPECT_FALSE(r.timedOut) << viewer;
         EXPECT_NE(r.out.find("\nError: Cannot bind to port 5555!\n\n"), std::string::npos)
             << viewer << ":\n"

@@ -30,14 +30,14 @@ TEST_F(Tavril3DStartTest, StartsWithItsLinesAndEndsOnEscWithCodeZero) {
 TEST_F(Tavril3DStartTest, AMissingMapEndsTheProgramBeforeItRuns) {
     Configure("USE_NETWORK=false\nMAP_FILE=nowhere.json");
     const RunResult r = RunViewer({Key(10, 27)});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "\nError: Cannot load map \"nowhere.json\"!\n\n");
 }
 
 TEST_F(Tavril3DStartTest, AWindowFontThatCannotBeLoadedEndsTheStart) {
     Configure("USE_NETWORK=false\nFONT_WINDOW_REGULAR=fonts/nowhere.ttf");
     const RunResult r = RunViewer({Key(10, 27)});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "\nError: Cannot load font \"FONT_WINDOW_REGULAR\"!\n\n");
     EXPECT_EQ(r.err, "");
 }

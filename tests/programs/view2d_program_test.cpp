@@ -17,11 +17,11 @@ TEST_F(View2DProgramTest, HelpPrintsTheOptionsWithoutReadingTheConfiguration) {
     EXPECT_FALSE(Exists("run.log"));
 }
 
-TEST_F(View2DProgramTest, AMissingConfigurationFileNamesTavril2dAndEndsWithCodeZero) {
+TEST_F(View2DProgramTest, AMissingConfigurationFileNamesTavril2dAndEndsWithCodeOne) {
     // The 3D program's file is no stand-in.
     WriteFile("tavril3d.cfg", "LOGFILE=run.log\n");
     const RunResult r = Run("tavril2d", {"-video=null"});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "\nError: Config file \"tavril2d.cfg\" not found!\n\n");
     EXPECT_FALSE(Exists("run.log"));
 }
@@ -41,7 +41,7 @@ TEST_F(View2DProgramTest, ItRunsWithoutAMapAndEscEndsIt) {
 TEST_F(View2DProgramTest, AFontThatCannotBeLoadedEndsTheStartWithItsLine) {
     UseDataSet("USE_NETWORK=false\nFONT_WINDOW_REGULAR=fonts/missing.ttf");
     const RunResult r = Run("tavril2d", {"-video=null"}, Input("5 key 27\n"));
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     // Before the resources: the constructor loads this font.
     EXPECT_EQ(r.out, "\nError: Cannot load font \"FONT_WINDOW_REGULAR\"!\n\n");
     EXPECT_EQ(r.err, "");

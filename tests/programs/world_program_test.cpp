@@ -80,7 +80,7 @@ TEST_F(WorldProgramTest, ATextureNotLoadedEndsTheProgramPromptlyWhileFramesKeepC
         script += "SETPOS_2D ID=1 X=" + std::to_string(20000 + i) + " Y=20000 ANGLE=0\n";
     WriteFile("script.txt", script);
     const RunResult peer = Play({"--pace", "25", "script", "script.txt"}, true);
-    EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out << viewerResult.err;
+    EXPECT_EQ(viewerResult.exitCode, 1) << viewerResult.out << viewerResult.err;
     EXPECT_FALSE(viewerResult.timedOut) << "the application ran on";
     EXPECT_NE(viewerResult.out.find("\nError: Cannot find material \"NO_SUCH_TEXTURE_LOD1\"!\n\n"),
               std::string::npos)

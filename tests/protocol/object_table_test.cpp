@@ -310,7 +310,7 @@ using ObjectTableDeathTest = WorldTest;
 TEST_F(ObjectTableDeathTest, CapacityOutsideTheIdRangeEndsTheProgram) {
     for (const char* value : {"-1", "65537", "99999999999", "-99999999999"}) {
         UseConfig("MAX_OBJECT_COUNT=" + std::string(value) + "\n");
-        EXPECT_EXIT(MakeTable(), ::testing::ExitedWithCode(0),
+        EXPECT_EXIT(MakeTable(), ::testing::ExitedWithCode(1),
                     "Error: Config parameter \"MAX_OBJECT_COUNT\" out of range!")
             << value;
     }
@@ -325,7 +325,7 @@ TEST_F(ObjectTableDeathTest, MatricesThatCannotBeHadEndTheProgram) {
 #endif
 #endif
     UseConfig("MAX_OBJECT_COUNT=65536\n");
-    EXPECT_EXIT(MakeTableInOneGigabyte(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(MakeTableInOneGigabyte(), ::testing::ExitedWithCode(1),
                 "Error: Cannot allocate object table \\(MAX_OBJECT_COUNT=65536\\)!");
 }
 

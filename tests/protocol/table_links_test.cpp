@@ -299,7 +299,7 @@ TEST_F(TableLinksTest, RelaysAreChosenWhenShownAndMarkedOnTheObjectsOfTheGraph) 
 using TableRelaysDeathTest = WorldTest;
 
 // A heap without room for what the choice needs ends the program, under the main thread's
-// handler, with its line and exit code 0, whether the choice follows a visibility message in the
+// handler, with its line and exit code 1, whether the choice follows a visibility message in the
 // frame or the dots are switched on: the table lets the failure through. The
 // graph, two halves of 200 that see only each other, has 39,800 pairs with 200 common neighbours
 // each: more than a megabyte of sets, refused, while every other block of the processing is far
@@ -350,7 +350,7 @@ TEST_F(TableRelaysDeathTest, AChoiceWithoutMemoryEndsTheProgram) {
                         table_->ComputeRelays(); // as the S key does
                 });
             },
-            ::testing::ExitedWithCode(0), "Error: Not enough memory!");
+            ::testing::ExitedWithCode(1), "Error: Not enough memory!");
     }
 }
 

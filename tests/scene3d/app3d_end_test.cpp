@@ -72,7 +72,7 @@ TEST_F(App3DEndTest, AWindowFontThatCannotBeLoadedEndsTheStartInsideTheApplicati
             std::atexit(ExitCleanup);
             Open("FONT_WINDOW_REGULAR=fonts/missing.ttf");
         },
-        ::testing::ExitedWithCode(0), "Error: Cannot load font \"FONT_WINDOW_REGULAR\"!");
+        ::testing::ExitedWithCode(1), "Error: Cannot load font \"FONT_WINDOW_REGULAR\"!");
 }
 
 } // namespace

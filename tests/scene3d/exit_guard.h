@@ -1,7 +1,8 @@
 #pragma once
 
-// A missing key or file ends the program with exit code 0 and its line, which would end a test
-// run as if it had passed. While armed, an exit turns into a failure instead.
+// A missing key or file ends the program with its line and exit code 1, in the middle of a test
+// run, whose report would then name neither the test nor the cause. While armed, an exit says
+// that the program ended inside a test, on the standard error, and fails the run.
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The 3D program out of memory: whatever allocation fails, on the main thread or in a network
-// thread, the program ends with one line and exit code 0, never by a signal. Each case runs in a
+// thread, the program ends with one line and exit code 1, never by a signal. Each case runs in a
 // child process under the program's own handler, with a heap that refuses the block the case
 // names, and then runs frames until the program has ended.
 #include "base/exit_cleanup.h"
@@ -105,7 +105,7 @@ protected:
             Frame();
     }
     // In a child process under the program's handler: what the case does, then frames until
-    // the program ends, which it must do with exit code 0 and the one error line, a pattern.
+    // the program ends, which it must do with exit code 1 and the one error line, a pattern.
     void ExpectTheProgramEndsWith(const std::function<void()>& fail, const std::string& line) {
         EXPECT_EXIT(
             {
@@ -118,7 +118,7 @@ protected:
                     Frames();
                 });
             },
-            ::testing::ExitedWithCode(0), "\nError: " + line + "\n\n");
+            ::testing::ExitedWithCode(1), "\nError: " + line + "\n\n");
     }
 };
 
@@ -139,7 +139,7 @@ struct Case {
     std::string line;
 };
 
-TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeZero) {
+TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeOne) {
     Configure("FPS=1000\nUSE_NETWORK=false\n");
     // A start-up after the first one, as the cases make it, leaves out what the process keeps
     // from the first.

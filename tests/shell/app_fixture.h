@@ -74,11 +74,11 @@ private:
 };
 
 // Runs the statement in a child process whose standard output is its standard error, and expects
-// it to end with exit code 0 after printing text matching the pattern.
-#define EXPECT_EXIT_ZERO_PRINTING(statement, pattern)                                              \
+// it to end with the exit code of a fatal end, 1, after printing text matching the pattern.
+#define EXPECT_FATAL_EXIT_PRINTING(statement, pattern)                                             \
     EXPECT_EXIT(                                                                                   \
         {                                                                                          \
             ::dup2(STDERR_FILENO, STDOUT_FILENO);                                                  \
             statement;                                                                             \
         },                                                                                         \
-        ::testing::ExitedWithCode(0), pattern)
+        ::testing::ExitedWithCode(1), pattern)

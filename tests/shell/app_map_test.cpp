@@ -127,8 +127,8 @@ TEST_F(MapTest, TheFirstTextureLoadedIsTheLastBlocksFirstLevel) {
     std::filesystem::remove("tex/b32_l3.png");
     Start(SceneConfig());
     app_ = &Make();
-    EXPECT_EXIT_ZERO_PRINTING(app_->LoadMap("map.json"),
-                              "\nError: Cannot load texture \"tex/b32_l2.png\"!\n\n");
+    EXPECT_FATAL_EXIT_PRINTING(app_->LoadMap("map.json"),
+                               "\nError: Cannot load texture \"tex/b32_l2.png\"!\n\n");
 }
 
 TEST_F(MapTest, ATexturePatternNeedsExactlyOneIntegerConversion) {

@@ -111,20 +111,23 @@ TEST_F(AppNetwork, DeletingTheApplicationWithTheTableLockHeldLetsAWaitingReceive
     EXPECT_TRUE(ClosedByPeer(peer));
 }
 
-TEST_F(AppNetwork, MissingScenarioNameEndsTheRunLoopThroughQuit) {
+// The responder prints the line on its thread and asks; the next frame of the main thread ends
+// the program. Frames before the request run on.
+TEST_F(AppNetwork, MissingScenarioNameEndsTheProgramAtTheNextFrame) {
     StartApp("");
-    ConsoleCapture console;
-    g_app->StartNetwork(sink, udpPort, tcpPort);
-    ASSERT_TRUE(WaitUntil([&] { return console.Count("UDP ready.\n") == 1; }));
-    Frame();
-    EXPECT_FALSE(Shutdown());
-
-    ASSERT_TRUE(client.Send(udpPort, kRequest));
-    ASSERT_TRUE(WaitUntil([&] {
-        Frame();
-        return Shutdown();
-    }));
-    EXPECT_EQ(console.Count("\nError: Config parameter \"SCENARIO_NAME\" not found!\n\n"), 1);
+    EXPECT_FATAL_EXIT_PRINTING(
+        {
+            std::atexit(ExitCleanup);
+            g_app->StartNetwork(sink, udpPort, tcpPort);
+            Frame();
+            if (Shutdown() || !client.Send(udpPort, kRequest))
+                return;
+            WaitUntil([&] {
+                Frame();
+                return Shutdown();
+            });
+        },
+        "^UDP ready.\n\nError: Config parameter \"SCENARIO_NAME\" not found!\n\n$");
 }
 
 TEST_F(AppNetwork, WithoutAFreeTcpPortTheProgramRunsOnWithoutNetwork) {
@@ -141,9 +144,9 @@ TEST_F(AppNetwork, WithoutAFreeTcpPortTheProgramRunsOnWithoutNetwork) {
 TEST_F(AppNetwork, TakenUdpPortEndsTheProgramWithTheBindLine) {
     StartApp();
     SocketHandle taken = OccupyUdp(udpPort);
-    EXPECT_EXIT_ZERO_PRINTING(g_app->StartNetwork(sink, udpPort, tcpPort),
-                              "^\nError: Cannot bind to port " + std::to_string(udpPort) +
-                                  "!\n\n$");
+    EXPECT_FATAL_EXIT_PRINTING(g_app->StartNetwork(sink, udpPort, tcpPort),
+                               "^\nError: Cannot bind to port " + std::to_string(udpPort) +
+                                   "!\n\n$");
 }
 
 TEST_F(AppNetwork, TicksFollowTheVirtualClock) {

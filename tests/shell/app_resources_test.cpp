@@ -80,7 +80,7 @@ TEST_F(AppResources, LargePicturesKeepTheirSize) {
     EXPECT_EQ(map->GetHeight(), 1536);
 }
 
-// Each failure prints its line, names the cache name or the file, and ends with exit code 0.
+// Each failure prints its line, names the cache name or the file, and ends with exit code 1.
 TEST_F(AppResources, FailuresPrintTheirLineAndEndTheProgram) {
     Start();
     WritePng("huge.png", 16385, 1);
@@ -109,7 +109,7 @@ TEST_F(AppResources, FailuresPrintTheirLineAndEndTheProgram) {
         {[](TestApp& a) { a.FindMeshFactory("M", true); }, "Cannot find mesh factory \"M\"!"},
     };
     for (const auto& c : cases) {
-        EXPECT_EXIT_ZERO_PRINTING(
+        EXPECT_FATAL_EXIT_PRINTING(
             {
                 std::atexit(ExitCleanup);
                 c.action(Make());

@@ -1,6 +1,7 @@
 #include "tests/shell/app_fixture.h"
 
 #include "base/exit_cleanup.h"
+#include "engine/keyboard.h"
 
 #include <cstdlib>
 
@@ -24,8 +25,8 @@ TEST_F(AppStartup, WithoutAWindowTheTitleIsNotRead) {
     EXPECT_EQ(app.GetFPS(), 30);
 }
 
-// Every way the start can fail prints its line (or none) and ends with exit code 0; the exit
-// handler then deletes the half-built application, which the sanitizer build checks.
+// Every way the start can fail prints its line and ends with exit code 1; the exit handler then
+// deletes the half-built application, which the sanitizer build checks.
 TEST_F(AppStartup, EachMissingPieceEndsTheProgramWithItsLine) {
     struct Case {
         const char* withheld;
@@ -44,7 +45,7 @@ TEST_F(AppStartup, EachMissingPieceEndsTheProgramWithItsLine) {
     };
     for (const auto& c : cases) {
         Start();
-        EXPECT_EXIT_ZERO_PRINTING(
+        EXPECT_FATAL_EXIT_PRINTING(
             {
                 std::atexit(ExitCleanup);
                 setenv("TAVRIL_TEST_WITHHOLD", c.withheld, 1);
@@ -57,12 +58,25 @@ TEST_F(AppStartup, EachMissingPieceEndsTheProgramWithItsLine) {
 
 TEST_F(AppStartup, AWindowThatCannotOpenIsReportedAsThePlugins) {
     Start("FPS=25\nAPPLICATION_TITLE=T\n", {"-video=opengl", "-canvas=no-such-window-system"});
-    EXPECT_EXIT_ZERO_PRINTING(
+    EXPECT_FATAL_EXIT_PRINTING(
         {
             std::atexit(ExitCleanup);
             Make();
         },
         "^\nError: Cannot init plugins!\n\n$");
+}
+
+// The video driver's plug-in needs the keyboard driver that the environment makes; without it
+// the plug-in request fails.
+TEST_F(AppStartup, APluginRequestThatFailsIsReported) {
+    Start();
+    g_environment->Register(std::shared_ptr<engine::KeyboardDriver>());
+    EXPECT_FATAL_EXIT_PRINTING(
+        {
+            std::atexit(ExitCleanup);
+            Make();
+        },
+        "^\nError: Cannot load plugins!\n\n$");
 }
 
 TEST_F(AppStartup, ConfigurationFailures) {
@@ -78,7 +92,7 @@ TEST_F(AppStartup, ConfigurationFailures) {
     };
     for (const auto& c : cases) {
         Start(c.config);
-        EXPECT_EXIT_ZERO_PRINTING(
+        EXPECT_FATAL_EXIT_PRINTING(
             {
                 std::atexit(ExitCleanup);
                 Make();

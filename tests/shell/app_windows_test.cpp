@@ -188,9 +188,9 @@ TEST_F(AppWindowsTest, WindowSizesOutsideZeroTo4096EndTheProgramWithTheKeysLine)
             SCOPED_TRACE(std::string(size.key) + "=" + std::to_string(value));
             OpenApp(size.key + ("=" + std::to_string(value)) + "\n" + WindowKeys());
             if (value < 0 || value > 4096) {
-                EXPECT_EXIT_ZERO_PRINTING(size.read(font_), "Error: Config parameter \"" +
-                                                                std::string(size.key) +
-                                                                "\" out of range!");
+                EXPECT_FATAL_EXIT_PRINTING(size.read(font_), "Error: Config parameter \"" +
+                                                                 std::string(size.key) +
+                                                                 "\" out of range!");
             } else {
                 EXPECT_EQ(size.read(font_), value);
             }

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(AppWorld, ACapacityOutsideTheIdRangeEndsTheStartBeforeTheApplicationExists) {
     Start("MAX_OBJECT_COUNT=65537\nFPS=25\n");
-    EXPECT_EXIT_ZERO_PRINTING(
+    EXPECT_FATAL_EXIT_PRINTING(
         {
             Make();
             std::printf("not reached\n");

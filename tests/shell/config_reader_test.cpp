@@ -177,7 +177,7 @@ TEST_F(ConfigFileTest, AppConfigEndsTheProgramOnAMissingKey) {
             ToStderr();
             config.Get("FPS");
         },
-        ::testing::ExitedWithCode(0), "^\nError: Config parameter \"FPS\" not found!\n\n$");
+        ::testing::ExitedWithCode(1), "^\nError: Config parameter \"FPS\" not found!\n\n$");
 }
 
 TEST_F(ConfigFileTest, MissingOrUnreadableFileEndsTheProgram) {
@@ -189,7 +189,7 @@ TEST_F(ConfigFileTest, MissingOrUnreadableFileEndsTheProgram) {
                 ToStderr();
                 AppConfig config(path);
             },
-            ::testing::ExitedWithCode(0), "^\nError: Config file \"" + path + "\" not found!\n\n$");
+            ::testing::ExitedWithCode(1), "^\nError: Config file \"" + path + "\" not found!\n\n$");
     }
 }
 

@@ -511,7 +511,7 @@ TEST_F(App2DTest, AMissingWindowFontEndsTheStartAndTheHalfBuiltApplicationGoes) 
             std::atexit(ExitCleanup);
             Open("FONT_WINDOW_REGULAR=fonts/missing.ttf");
         },
-        ::testing::ExitedWithCode(0), "Cannot load font \"FONT_WINDOW_REGULAR\"");
+        ::testing::ExitedWithCode(1), "Cannot load font \"FONT_WINDOW_REGULAR\"");
 }
 
 TEST_F(App2DTest, NoFrameDrawsA3DView) {
