@@ -2,11 +2,22 @@
 
 #include "base/app_config.h"
 #include "base/globals.h"
+#include "base/print_error.h"
 
 #include <cstdlib>
 
+double ReadConfigReal(const char* key, RealRange range) {
+    const double value = std::atof(g_config->Get(key));
+    // Not a number fails both comparisons; an infinity fails one.
+    if (!(value >= range.min && value <= range.max)) {
+        PrintError("Config parameter \"%s\" out of range!", key);
+        std::exit(0);
+    }
+    return value;
+}
+
 double ConfigNumber::Get() {
     if (!value_)
-        value_ = std::atof(g_config->Get(key_));
+        value_ = ReadConfigReal(key_, range_);
     return *value_;
 }
