@@ -5,6 +5,7 @@
 // keeps every sum far from the range of an int.
 inline constexpr int kMaxConfigSize = 4096;
 
-// A size in pixels from the configuration: the key's whole number, read when asked. A missing
-// key, or a value outside 0 to kMaxConfigSize, prints its error line and ends the program.
+// A size in pixels from the configuration: the key's whole number (ReadWholeNumber), read when
+// asked. A missing key, a value that is not a whole number, or one outside 0 to kMaxConfigSize
+// prints its error line and ends the program.
 int ReadConfigSize(const char* key);

@@ -20,7 +20,9 @@ struct Image {
 };
 
 // Reads a PNG, JPEG, BMP or TGA file (relative to the working directory) into RGBA; nothing when
-// the file is missing or not a picture, or when there is no memory to decode or hold it.
+// the file is missing or not a picture. Throws std::bad_alloc when there is no memory to decode or
+// hold the picture, as every allocation of the program does, so that the program can tell the
+// two apart.
 std::optional<Image> LoadImage(const std::string& path);
 
 } // namespace engine

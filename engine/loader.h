@@ -19,7 +19,7 @@ public:
     explicit Loader(std::shared_ptr<Scene> scene) : scene_(std::move(scene)) {}
 
     // The picture file becomes the scene's material `name` (see Scene::LoadTexture); null when
-    // the file is no picture.
+    // the file is no picture, and std::bad_alloc when there is no memory for it.
     std::shared_ptr<Material> LoadTexture(const std::string& name, const std::string& file);
     // A new, independent factory from an OBJ file (see LoadMeshFactory); null when unreadable.
     std::unique_ptr<MeshFactory> LoadMeshFactory(const std::string& file);

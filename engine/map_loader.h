@@ -36,7 +36,7 @@ class Scene;
 // Returns false, with one line saying why in error, when the file cannot be read or is no such
 // map (bad JSON, a value of the wrong type, a sector or material that is not in the map, a
 // picture or model that cannot be read, a height map or block count beyond the terrain's limits);
-// the scene is then left empty.
+// the scene is then left empty. A picture that there is no memory for throws, as in LoadImage.
 bool LoadMap(Scene& scene, const std::string& path, std::string& error);
 
 } // namespace engine

@@ -36,7 +36,7 @@ public:
     // Makes the material `name` show the picture (made when there is none of that name yet).
     std::shared_ptr<Material> AddMaterial(const std::string& name, Image picture);
     // The same with a picture file (relative to the working directory); null, and nothing
-    // changed, when the file is no picture.
+    // changed, when the file is no picture. No memory for the picture throws, as in LoadImage.
     std::shared_ptr<Material> LoadTexture(const std::string& name, const std::string& file);
     // The material of that name (exact, case-sensitive), or null.
     std::shared_ptr<Material> FindMaterial(std::string_view name) const;

@@ -3,6 +3,7 @@
 #include "base/config_size.h"
 #include "base/drawing_services.h"
 #include "base/globals.h"
+#include "base/screen_coordinate.h"
 #include "base/shorten_text.h"
 #include "overlay/overlay_host.h"
 #include "overlay/window_owner.h"
@@ -251,7 +252,7 @@ void AgentsWindow::UpdatePosition(bool expanded) {
         Hide();
         return;
     }
-    SetPosition(static_cast<int>(anchor->x - width / 2), static_cast<int>(anchor->y - height));
+    SetPosition(ScreenCoordinate(anchor->x - width / 2), ScreenCoordinate(anchor->y - height));
     if (owner->IsVisible())
         Show();
 }

@@ -3,6 +3,7 @@
 #include "base/app_config.h"
 #include "base/drawing_services.h"
 #include "base/globals.h"
+#include "base/screen_coordinate.h"
 #include "base/sprite_entry.h"
 #include "overlay/window_owner.h"
 
@@ -46,8 +47,8 @@ void BatchInfoWindow::UpdatePosition() {
         Hide();
         return;
     }
-    SetPosition(static_cast<int>(point->x - CurrentWidth() / 2),
-                static_cast<int>(point->y - CurrentHeight() - arrow_->GetHeight()));
+    SetPosition(ScreenCoordinate(point->x - CurrentWidth() / 2),
+                ScreenCoordinate(point->y - CurrentHeight() - arrow_->GetHeight()));
     if (!owner || owner->IsVisible())
         Show();
 }

@@ -3,6 +3,7 @@
 #include "base/config_size.h"
 #include "base/drawing_services.h"
 #include "base/globals.h"
+#include "base/screen_coordinate.h"
 #include "overlay/window_owner.h"
 
 #include <algorithm>
@@ -46,8 +47,8 @@ void ChartWindow::UpdatePosition() {
         Hide();
         return;
     }
-    SetPosition(static_cast<int>(anchor->x - CurrentWidth() / 2),
-                static_cast<int>(anchor->y - CurrentHeight()));
+    SetPosition(ScreenCoordinate(anchor->x - CurrentWidth() / 2),
+                ScreenCoordinate(anchor->y - CurrentHeight()));
     if (owner->IsVisible())
         Show();
 }

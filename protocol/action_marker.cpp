@@ -1,6 +1,7 @@
 #include "protocol/action_marker.h"
 
 #include "base/drawing_services.h"
+#include "base/screen_coordinate.h"
 #include "base/sprite_entry.h"
 #include "protocol/displayed_object.h"
 #include "protocol/hosted_agent.h"
@@ -67,10 +68,10 @@ void ActionMarker::Update() {
     offScreen_ = !point;
     if (offScreen_)
         return;
-    largeCorner_ = {static_cast<int>(point->x - largeHalfSize_[0]),
-                    static_cast<int>(point->y - largeHalfSize_[1])};
-    smallCorner_ = {static_cast<int>(point->x - smallHalfSize_[0]),
-                    static_cast<int>(point->y - smallHalfSize_[1])};
+    largeCorner_ = {ScreenCoordinate(point->x - largeHalfSize_[0]),
+                    ScreenCoordinate(point->y - largeHalfSize_[1])};
+    smallCorner_ = {ScreenCoordinate(point->x - smallHalfSize_[0]),
+                    ScreenCoordinate(point->y - smallHalfSize_[1])};
 }
 
 std::optional<std::array<int, 2>> ActionMarker::DrawCorner(bool large) const {

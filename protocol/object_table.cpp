@@ -1,6 +1,6 @@
 #include "protocol/object_table.h"
 
-#include "base/app_config.h"
+#include "base/config_whole_number.h"
 #include "base/fatal_exit.h"
 #include "base/globals.h"
 #include "base/print_error.h"
@@ -24,12 +24,6 @@
 
 namespace {
 
-// MAX_OBJECT_COUNT as atoi reads it, except that a number too large for an int stays too large
-// instead of wrapping around into range.
-long ReadCapacity() {
-    return std::strtol(g_config->Get("MAX_OBJECT_COUNT"), nullptr, 10);
-}
-
 template <class T> const T& As(const Message& message) {
     return static_cast<const T&>(message);
 }
@@ -37,7 +31,7 @@ template <class T> const T& As(const Message& message) {
 } // namespace
 
 ObjectTable::ObjectTable(int waitingBudgetMegabytes) : waiting_(waitingBudgetMegabytes) {
-    const long capacity = ReadCapacity();
+    const long capacity = ReadWholeNumber("MAX_OBJECT_COUNT");
     if (capacity < 0 || capacity > kMaxCapacity) {
         PrintError("Config parameter \"MAX_OBJECT_COUNT\" out of range!");
         ExitFatally();

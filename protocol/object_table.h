@@ -46,8 +46,9 @@ public:
     // Ids are 16 bits, so no record can name an id at or above this.
     static constexpr int kMaxCapacity = 65536;
 
-    // Reads MAX_OBJECT_COUNT and allocates the per-id arrays and the pair matrices. A value
-    // outside 0 to 65536, or matrices that cannot be had, end the program with an error line.
+    // Reads MAX_OBJECT_COUNT and allocates the per-id arrays and the pair matrices. A value that
+    // is not a whole number (ReadWholeNumber) or lies outside 0 to 65536, or matrices that cannot
+    // be had, end the program with an error line.
     // The messages that wait for ids without an object take at most the budget in all.
     explicit ObjectTable(int waitingBudgetMegabytes = WaitingMessages::kBudgetMegabytes);
     // Deletes the object state of every id; the displayed objects are released by their owner.

@@ -1,6 +1,6 @@
 #include "scene3d/world_factory.h"
 
-#include "base/app_config.h"
+#include "base/config_number.h"
 #include "base/globals.h"
 #include "overlay/batch_info_window.h"
 #include "overlay/markup_text.h"
@@ -16,7 +16,6 @@
 #include "scene3d/model_name.h"
 #include "shell/app_base.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,10 +26,22 @@ namespace {
 
 enum Type { kCar, kBanditCar, kCity };
 
-constexpr const char* kThresholdKeys[3][3] = {
-    {"CAR1_LOD_THRESHOLD1", "CAR1_LOD_THRESHOLD2", "CAR1_LOD_THRESHOLD3"},
-    {"CAR2_LOD_THRESHOLD1", "CAR2_LOD_THRESHOLD2", "CAR2_LOD_THRESHOLD3"},
-    {"CITY_LOD_THRESHOLD1", "CITY_LOD_THRESHOLD2", "CITY_LOD_THRESHOLD3"},
+struct ThresholdKey {
+    const char* key;
+    RealRange range;
+};
+
+consteval ThresholdKey Threshold(const char* key) {
+    return {key, RangeOfRealKey(key)};
+}
+
+constexpr ThresholdKey kThresholdKeys[3][3] = {
+    {Threshold("CAR1_LOD_THRESHOLD1"), Threshold("CAR1_LOD_THRESHOLD2"),
+     Threshold("CAR1_LOD_THRESHOLD3")},
+    {Threshold("CAR2_LOD_THRESHOLD1"), Threshold("CAR2_LOD_THRESHOLD2"),
+     Threshold("CAR2_LOD_THRESHOLD3")},
+    {Threshold("CITY_LOD_THRESHOLD1"), Threshold("CITY_LOD_THRESHOLD2"),
+     Threshold("CITY_LOD_THRESHOLD3")},
 };
 
 // A wire position or radius is this many parts of the terrain depth.
@@ -77,7 +88,7 @@ const std::array<double, 3>& WorldFactory::Thresholds(int type) {
     if (!thresholds) {
         std::array<double, 3> read{};
         for (int i = 0; i < 3; ++i)
-            read[i] = std::atof(g_config->Get(kThresholdKeys[type][i]));
+            read[i] = ReadConfigReal(kThresholdKeys[type][i].key, kThresholdKeys[type][i].range);
         thresholds = read;
     }
     return *thresholds;

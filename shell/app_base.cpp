@@ -1,16 +1,18 @@
 #include "shell/app_base.h"
 
 #include "base/app_config.h"
+#include "base/config_whole_number.h"
 #include "base/fatal_exit.h"
 #include "base/globals.h"
 #include "base/print_error.h"
+#include "base/use_network.h"
 #include "engine/startup.h"
 #include "protocol/message_recorder.h"
 #include "protocol/network_endpoints.h"
 #include "protocol/palette.h"
 
+#include <climits>
 #include <cstdlib>
-#include <strings.h>
 
 AppBase::AppBase(engine::Environment* registry)
     : engine::Application(*registry), registry_(registry) {
@@ -23,12 +25,17 @@ AppBase::AppBase(engine::Environment* registry)
             PrintError("Cannot init application!");
             ExitFatally();
         }
-        fps_ = std::atoi(g_config->Get("FPS"));
+        const long fps = ReadWholeNumber("FPS");
         // The frame limiter divides by FPS.
-        if (fps_ < 1) {
+        if (fps < 1) {
             PrintError("Config parameter \"FPS\" must be at least 1!");
             ExitFatally();
         }
+        if (fps > INT_MAX) {
+            PrintError("Config parameter \"FPS\" out of range!");
+            ExitFatally();
+        }
+        fps_ = static_cast<int>(fps);
         if (g2d_->HasNativeWindow())
             g2d_->SetTitle(g_config->Get("APPLICATION_TITLE"));
         g2d_->AllowResize(false);
@@ -185,7 +192,7 @@ void AppBase::Run() {
     g3d_->SetBackFaceCulling(false);
     if (!LoadResources())
         return;
-    if (strcasecmp(g_config->Get("USE_NETWORK"), "true") == 0)
+    if (ReadUseNetwork())
         StartNetwork(objectTable_, NetworkEndpoints::kDiscoveryPort,
                      NetworkEndpoints::kFirstTcpPort);
     engine::DefaultRunLoop(*registry_);

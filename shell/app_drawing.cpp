@@ -1,5 +1,7 @@
 #include "shell/app_base.h"
 
+#include "base/screen_coordinate.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,7 +67,7 @@ void AppBase::DrawSprite(const SpriteEntry* sprite, int x, int y) {
 }
 
 void AppBase::DrawPixel(double x, double y, int colour) {
-    g2d_->DrawPixel(static_cast<int>(x), static_cast<int>(y), colour);
+    g2d_->DrawPixel(ScreenCoordinate(x), ScreenCoordinate(y), colour);
 }
 
 double AppBase::DrawDottedLine(double x1, double y1, double x2, double y2, double step, int dotSize,
@@ -107,8 +109,8 @@ double AppBase::DrawDottedLine(double x1, double y1, double x2, double y2, doubl
     const double kTo = std::min(dots - 1.0, std::floor((to - first) / step));
     for (double k = kFrom; k <= kTo; k += 1.0) {
         const double along = first + k * step;
-        const int x = static_cast<int>(x1 + ux * along + 0.5);
-        const int y = static_cast<int>(y1 + uy * along + 0.5);
+        const int x = ScreenCoordinate(x1 + ux * along + 0.5);
+        const int y = ScreenCoordinate(y1 + uy * along + 0.5);
         if (dotSize > 1)
             g2d_->DrawBox(x - dotSize / 2, y - dotSize / 2, dotSize, dotSize, colour);
         else

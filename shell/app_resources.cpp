@@ -39,6 +39,8 @@ std::unique_ptr<engine::Pixmap> AppBase::MakePixmap(std::string_view name,
 
 namespace {
 
+// A picture that there is no memory for is no missing file: the loader's std::bad_alloc goes on
+// to the main thread's handler, which ends the program with "Not enough memory!".
 engine::Image LoadImageOrExit(const std::string& file) {
     auto image = engine::LoadImage(file);
     if (!image) {

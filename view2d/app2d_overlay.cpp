@@ -2,6 +2,7 @@
 
 #include "base/app_config.h"
 #include "base/globals.h"
+#include "base/screen_coordinate.h"
 #include "base/sprite_entry.h"
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
@@ -129,11 +130,11 @@ void App2D::DrawDots() {
     ForEachObject(GetObjects(), [&](MapObject& object) {
         const glm::vec2& p = object.GetScreenPosition();
         if (toggles_.flagDots && object.GetDot1Flag())
-            DrawSprite(&flagDot, static_cast<int>(p.x - flagDot.GetWidth() / 2),
-                       static_cast<int>(p.y - flagDot.GetHeight() / 2));
+            DrawSprite(&flagDot, ScreenCoordinate(p.x - flagDot.GetWidth() / 2),
+                       ScreenCoordinate(p.y - flagDot.GetHeight() / 2));
         if (toggles_.relayDots && object.GetRelayFlag())
-            DrawSprite(&relayDot, static_cast<int>(p.x - relayDot.GetWidth() / 2 + offset),
-                       static_cast<int>(p.y - relayDot.GetHeight() / 2 + offset));
+            DrawSprite(&relayDot, ScreenCoordinate(p.x - relayDot.GetWidth() / 2 + offset),
+                       ScreenCoordinate(p.y - relayDot.GetHeight() / 2 + offset));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "view2d/map_object.h"
 
 #include "base/globals.h"
+#include "base/screen_coordinate.h"
 #include "base/sprite_entry.h"
 #include "protocol/world_services.h"
 #include "shell/app_base.h"
@@ -61,8 +62,8 @@ void MapObject::Draw(int sizeClass) const {
     const SpriteEntry* sprite = GetSprite(sizeClass);
     if (hidden_ || sprite == nullptr)
         return;
-    g_app->DrawSprite(sprite, static_cast<int>(screenPosition_.x - sprite->GetWidth() / 2),
-                      static_cast<int>(screenPosition_.y - sprite->GetHeight() / 2));
+    g_app->DrawSprite(sprite, ScreenCoordinate(screenPosition_.x - sprite->GetWidth() / 2),
+                      ScreenCoordinate(screenPosition_.y - sprite->GetHeight() / 2));
 }
 
 void MapObject::DrawRadius(int zoom, int colour) const {

@@ -1,8 +1,8 @@
 // The viewers under an address-space limit, fed a thousand cars by simpeer: at every cap, from
 // one where the data set cannot be loaded to one where the whole run has room, the viewer ends
-// with exit code 1 and its error line when it found no room, or with exit code 0 by SIGTERM once
-// it has logged the last car, never by a signal. The lowest cap does run out of
-// memory, and the highest does receive every car.
+// with exit code 1 and its error line when it found no room (never the line of a missing
+// picture), or with exit code 0 by SIGTERM once it has logged the last car, never by a signal.
+// The lowest cap does run out of memory, and the highest does receive every car.
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/program_runner.h"
 
@@ -93,6 +93,8 @@ TEST_F(MemoryLimitTest, NoCapEndsAViewerFedAThousandCarsByASignal) {
             const bool ranOut = r.out.find(kNoMemory) != std::string::npos ||
                                 r.out.find(kNoTable) != std::string::npos;
             EXPECT_EQ(r.err.find("terminate called"), std::string::npos) << r.err;
+            // Every file of the data set is there: a picture is never taken for a missing one.
+            EXPECT_EQ(r.out.find("Cannot load image"), std::string::npos) << r.out;
             if (cap == v.capsMiB.front()) {
                 EXPECT_TRUE(ranOut) << "the lowest cap did not run out of memory:\n" << r.out;
             }

@@ -316,6 +316,15 @@ TEST_F(ObjectTableDeathTest, CapacityOutsideTheIdRangeEndsTheProgram) {
     }
 }
 
+TEST_F(ObjectTableDeathTest, ACapacityThatIsNoWholeNumberEndsTheProgram) {
+    for (const char* value : {"many", "16 ids", "1.5", ""}) {
+        UseConfig("MAX_OBJECT_COUNT=" + std::string(value) + "\n");
+        EXPECT_EXIT(MakeTable(), ::testing::ExitedWithCode(1),
+                    "Error: Config parameter \"MAX_OBJECT_COUNT\" must be a whole number!")
+            << value;
+    }
+}
+
 TEST_F(ObjectTableDeathTest, MatricesThatCannotBeHadEndTheProgram) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer does not return null from a failed allocation";

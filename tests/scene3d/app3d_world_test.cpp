@@ -11,11 +11,14 @@
 #include "shell/follow_camera.h"
 #include "shell/model_node.h"
 #include "tests/scene3d/app3d_fixture.h"
+#include "tests/scene3d/exit_guard.h"
 #include "tests/scene3d/table_fixture.h"
 #include "tests/shell/stdout_capture.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -55,6 +58,43 @@ protected:
         LookFrom(at + engine::Vec3(0, 8, -20), at + engine::Vec3(0, 1, 0));
     }
 };
+
+// The thresholds of a type are read at its first object: one out of its range ends the program
+// then, with the key's line.
+TEST_F(App3DWorldTest, AThresholdOutOfItsRangeEndsTheProgramAtTheFirstObjectOfItsType) {
+    const struct {
+        const char* line;
+        const char* type;
+        const char* key;
+    } cases[] = {
+        {"CAR1_LOD_THRESHOLD2=inf\n", "CAR", "CAR1_LOD_THRESHOLD2"},
+        {"CAR2_LOD_THRESHOLD3=-1e7\n", "BANDIT_CAR", "CAR2_LOD_THRESHOLD3"},
+        {"CITY_LOD_THRESHOLD1=nan\n", "CITY", "CITY_LOD_THRESHOLD1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Open(std::string("FPS=1000\n") + c.line);
+        // The objects of the other types read their own keys.
+        int id = 1;
+        for (const char* type : {"CAR", "BANDIT_CAR", "CITY"}) {
+            if (std::string(type) != c.type) {
+                Feed({Create(id, "Other" + std::to_string(id), type)});
+                EXPECT_NE(Object(id), nullptr) << type;
+            }
+            ++id;
+        }
+        EXPECT_EXIT(
+            {
+                ::dup2(STDERR_FILENO, STDOUT_FILENO);
+                ExitGuard::Disarm();
+                Feed({Create(10, "First", c.type)});
+                std::printf("not reached\n");
+            },
+            ::testing::ExitedWithCode(1),
+            "^\nError: Config parameter \"" + std::string(c.key) + "\" out of range!\n\n$");
+        Close();
+    }
+}
 
 TEST_F(App3DWorldTest, TheHousesStandThroughResetsAndObjectsOfTheirNames) {
     Open("FPS=1000");

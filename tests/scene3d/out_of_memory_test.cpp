@@ -176,12 +176,19 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeOne) {
              SendBytes(peer, frame);
          },
          kNoMemory},
+        // No missing file: the line of no memory, not "Cannot load image".
         {"a picture without room to decode it",
          [this] {
              RefuseBlocksAbove(kPictureBytes - 1);
              app_->LoadSprite("SPRITE_TEST", kPicture);
          },
-         "Cannot load image \"" + std::string(kPicture) + "\"!"},
+         kNoMemory},
+        {"a texture without room to decode it",
+         [this] {
+             RefuseBlocksAbove(kPictureBytes - 1);
+             app_->LoadTexture("TEXTURE_TEST", kPicture);
+         },
+         kNoMemory},
     };
     if (kRefusesCalloc) {
         cases.push_back({"the relay graph of a visibility message",

@@ -1,7 +1,10 @@
 #include "tests/shell/app_fixture.h"
 #include "tests/shell/scene_fixture.h"
 
+#include "base/screen_coordinate.h"
+
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -56,6 +59,19 @@ TEST_F(AppDrawing, TextSpritesBoxesAndPixelsPassStraightThrough) {
     EXPECT_EQ(canvas.calls, (std::vector<std::string>{"write 3 4 9 -1 Hi there", "box 1 2 0 5 9",
                                                       "pixel 3 4 9", "pixel 0 2 9"}));
     EXPECT_EQ(App().FindRGB(1, 2, 3), canvas.FindRGB(1, 2, 3));
+}
+
+TEST_F(AppDrawing, APixelAnywhereAFloatCanBeLandsWithinTheScreenLimit) {
+    RecordingCanvas& canvas = Canvas();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    App().DrawPixel(nan, 1e30, 9);
+    App().DrawPixel(-infinity, 3e9, 9);
+    App().DrawPixel(infinity, -1e300, 9);
+    const std::string limit = std::to_string(kScreenLimit);
+    EXPECT_EQ(canvas.calls, (std::vector<std::string>{"pixel -" + limit + " " + limit + " 9",
+                                                      "pixel -" + limit + " " + limit + " 9",
+                                                      "pixel " + limit + " -" + limit + " 9"}));
 }
 
 TEST_F(AppDrawing, DottedLineContinuesItsPatternAcrossSegments) {

@@ -1,4 +1,5 @@
 #include "tests/shell/app_fixture.h"
+#include "tests/shell/stdout_capture.h"
 
 #include "engine/event.h"
 #include "engine/event_queue.h"
@@ -175,6 +176,18 @@ TEST_F(AppEvents, RunLoopRunsFramesUntilEscFromTheInputScript) {
                                                    "OnKey 120", "UpdateFrame", "DrawOverlay",
                                                    "OnMouseMove 4 5", "UpdateFrame", "DrawOverlay",
                                                    "UpdateFrame", "DrawOverlay"}));
+}
+
+TEST_F(AppEvents, RunWarnsOnceOfAUseNetworkNeitherTrueNorFalseAndStaysOffTheNetwork) {
+    Write("input.txt", "3 key 27\n");
+    setenv("TAVRIL_TEST_INPUT", "input.txt", 1);
+    Start("FPS=1000\nAPPLICATION_TITLE=Test\nUSE_NETWORK=yes\n");
+    TestApp& app = Make();
+    unsetenv("TAVRIL_TEST_INPUT");
+    EXPECT_EQ(CaptureStdout([&] { app.Run(); }),
+              "Warning: Config parameter \"USE_NETWORK\" must be true or false; the network stays "
+              "off!\n");
+    EXPECT_EQ(app.GetTcpServer(), nullptr);
 }
 
 TEST_F(AppEvents, OpeningAPopupMenuClosesTheOneBefore) {

@@ -10,13 +10,18 @@ namespace {
 class AppStartup : public AppFixture {};
 
 TEST_F(AppStartup, ReadsFpsAndTheScreenSize) {
-    Start("FPS=25fps\nAPPLICATION_TITLE=Title\n", {"-video=null", "-mode=800x600"});
+    Start("FPS=+25\nAPPLICATION_TITLE=Title\n", {"-video=null", "-mode=800x600"});
     TestApp& app = Make();
     EXPECT_EQ(g_app, &app);
     EXPECT_EQ(app.GetFPS(), 25);
     EXPECT_EQ(app.GetScreenWidth(), 800);
     EXPECT_EQ(app.GetScreenHeight(), 600);
     EXPECT_EQ(app.GetPopupMenu(), nullptr);
+}
+
+TEST_F(AppStartup, TheLargestFpsIsTheLargestInt) {
+    Start("FPS=2147483647\n");
+    EXPECT_EQ(Make().GetFPS(), 2147483647);
 }
 
 TEST_F(AppStartup, WithoutAWindowTheTitleIsNotRead) {
@@ -88,7 +93,12 @@ TEST_F(AppStartup, ConfigurationFailures) {
         {"APPLICATION_TITLE=T\n", "Config parameter \"FPS\" not found!"},
         {"FPS=0\n", "Config parameter \"FPS\" must be at least 1!"},
         {"FPS=-3\n", "Config parameter \"FPS\" must be at least 1!"},
-        {"FPS=fast\n", "Config parameter \"FPS\" must be at least 1!"},
+        {"FPS=-99999999999\n", "Config parameter \"FPS\" must be at least 1!"},
+        {"FPS=2147483648\n", "Config parameter \"FPS\" out of range!"},
+        {"FPS=fast\n", "Config parameter \"FPS\" must be a whole number!"},
+        {"FPS=25fps\n", "Config parameter \"FPS\" must be a whole number!"},
+        {"FPS=2.5\n", "Config parameter \"FPS\" must be a whole number!"},
+        {"FPS=\n", "Config parameter \"FPS\" must be a whole number!"},
     };
     for (const auto& c : cases) {
         Start(c.config);

@@ -199,6 +199,19 @@ TEST_F(AppWindowsTest, WindowSizesOutsideZeroTo4096EndTheProgramWithTheKeysLine)
     }
 }
 
+TEST_F(AppWindowsTest, WindowSizesThatAreNoWholeNumbersEndTheProgramWithTheKeysLine) {
+    for (const SizeKey& size : kSizeKeys) {
+        for (const char* value : {"8px", "2.5", "eight", ""}) {
+            SCOPED_TRACE(std::string(size.key) + "=" + value);
+            OpenApp(size.key + ("=" + std::string(value)) + "\n" + WindowKeys());
+            EXPECT_FATAL_EXIT_PRINTING(size.read(font_), "Error: Config parameter \"" +
+                                                            std::string(size.key) +
+                                                            "\" must be a whole number!");
+            ExitCleanup();
+        }
+    }
+}
+
 class AppWithoutMapTest : public AppFixture {};
 
 TEST_F(AppWithoutMapTest, FreePlacesHaveNoScreenPointAndNoDistanceBeforeAMap) {

@@ -184,7 +184,7 @@ TEST_F(CameraTest, TheScriptedFlybyRunsItsFourSegmentsAndRestartsAtTheEnd) {
 
 TEST_F(CameraTest, TheCircularFlybyWrapsItsAngleOncePerFrame) {
     // 100 degrees a frame.
-    OpenWith(SceneConfig("CAMERA_FLYBY1_SPEED=2500\n"));
+    OpenWith(SceneConfig("FPS=3\nCAMERA_FLYBY1_SPEED=300\n"));
     const double degrees[] = {0, 100, 200, 300, 40, 140};
     for (double a : degrees) {
         SCOPED_TRACE(a);
@@ -271,6 +271,39 @@ TEST_F(CameraTest, TheFrameDrivesTheCameraByItsMode) {
     const Vec3 still = camera_->GetCameraPosition();
     Frame();
     EXPECT_EQ(camera_->GetCameraPosition(), still);
+}
+
+// A camera key is read at the first frame that needs it: a value out of its range, or a key that
+// is missing, ends the program then, with its line, though the program started.
+TEST_F(CameraTest, ACameraKeyOutOfRangeOrMissingEndsTheProgramAtItsFirstUse) {
+    struct Case {
+        std::string config;
+        int mode;
+        std::string line;
+    };
+    std::string noMoveSpeed = SceneConfig();
+    const std::string moveSpeed = "CAMERA_SPEED_MOVE=1\n";
+    noMoveSpeed.erase(noMoveSpeed.find(moveSpeed), moveSpeed.size());
+    const std::string outOfRange = " out of range!";
+    const Case cases[] = {
+        {SceneConfig("CAMERA_FLYBY2_SPEED=-inf\n"), 2, "\"CAMERA_FLYBY2_SPEED\"" + outOfRange},
+        {SceneConfig("CAMERA_FLYBY2_SPEED=-1e308\n"), 2, "\"CAMERA_FLYBY2_SPEED\"" + outOfRange},
+        {SceneConfig("CAMERA_FLYBY1_SPEED=nan\n"), 1, "\"CAMERA_FLYBY1_SPEED\"" + outOfRange},
+        {SceneConfig("CAMERA_SPEED_MOVE=1e39\n"), 0, "\"CAMERA_SPEED_MOVE\"" + outOfRange},
+        {SceneConfig("CAMERA_SPEED_ROT=-inf\n"), 0, "\"CAMERA_SPEED_ROT\"" + outOfRange},
+        // The box only once the camera has moved.
+        {SceneConfig("CAMERA_XMIN=-inf\n"), 0, "\"CAMERA_XMIN\"" + outOfRange},
+        {noMoveSpeed, 0, "\"CAMERA_SPEED_MOVE\" not found!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        OpenWith(c.config);
+        app_->SetCameraMode(c.mode);
+        Hold(engine::kKeyUp);
+        EXPECT_FATAL_EXIT_PRINTING(Frame(), "^\nError: Config parameter " + c.line + "\n\n$");
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

@@ -1,9 +1,15 @@
 #include "base/app_config.h"
+#include "base/config_number.h"
 #include "base/config_reader.h"
+#include "base/config_whole_number.h"
+#include "base/globals.h"
+#include "base/use_network.h"
 
 #include "tests/shell/stdout_capture.h"
 
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -190,6 +196,182 @@ TEST_F(ConfigFileTest, MissingOrUnreadableFileEndsTheProgram) {
                 AppConfig config(path);
             },
             ::testing::ExitedWithCode(1), "^\nError: Config file \"" + path + "\" not found!\n\n$");
+    }
+}
+
+// The program's configuration (g_config) on a file of the test's own, for the readers of numbers
+// and switches.
+class ProgramConfig : public ConfigFileTest {
+protected:
+    void TearDown() override {
+        delete g_config;
+        g_config = nullptr;
+        ConfigFileTest::TearDown();
+    }
+    void Use(const std::string& text) {
+        delete g_config;
+        g_config = new AppConfig(Write(text));
+    }
+};
+
+struct WholeCase {
+    const char* value;
+    std::optional<long> number; // nullopt: not a whole number
+};
+
+TEST_F(ProgramConfig, AWholeNumberIsASignAndDigitsAndNothingElse) {
+    const WholeCase cases[] = {
+        {"25", 25},
+        {"+25", 25},
+        {"-3", -3},
+        {"0", 0},
+        {"-0", 0},
+        {"007", 7},
+        // Beyond a long: the nearest long, which every whole-number key's range refuses.
+        {"99999999999999999999", LONG_MAX},
+        {"-99999999999999999999", LONG_MIN},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"25fps", std::nullopt},
+        {"25 ; frames", std::nullopt},
+        {"2.5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"+-1", std::nullopt},
+        {"2 5", std::nullopt},
+        // Blanks inside quotes stay part of the value.
+        {"\" 25\"", std::nullopt},
+        {"\"25\t\"", std::nullopt},
+    };
+    for (const WholeCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "KEY=" << c.value);
+        Use(std::string("KEY=") + c.value + "\n");
+        EXPECT_EQ(IsWholeNumber(g_config->Get("KEY")), c.number.has_value());
+        if (c.number) {
+            EXPECT_EQ(ReadWholeNumber("KEY"), *c.number);
+        } else {
+            EXPECT_EXIT(
+                {
+                    ToStderr();
+                    ReadWholeNumber("KEY");
+                },
+                ::testing::ExitedWithCode(1),
+                "^\nError: Config parameter \"KEY\" must be a whole number!\n\n$");
+        }
+    }
+}
+
+TEST_F(ProgramConfig, AMissingWholeNumberKeyEndsTheProgramWithItsLine) {
+    Use("OTHER=1\n");
+    EXPECT_EXIT(
+        {
+            ToStderr();
+            ReadWholeNumber("KEY");
+        },
+        ::testing::ExitedWithCode(1), "^\nError: Config parameter \"KEY\" not found!\n\n$");
+}
+
+struct RealCase {
+    const char* key;
+    const char* value;
+    std::optional<double> number; // nullopt: out of range
+};
+
+// Each real-number key in its range as atof reads it; not finite or outside the range, the
+// key's out-of-range line.
+TEST_F(ProgramConfig, RealNumbersOutsideTheirKeysRangeOrNotFiniteEndTheProgram) {
+    const RealCase cases[] = {
+        {"CAMERA_FLYBY2_SPEED", "25", 25.0},
+        {"CAMERA_FLYBY2_SPEED", "0", 0.0},
+        {"CAMERA_FLYBY2_SPEED", "2000", 2000.0},
+        {"CAMERA_FLYBY2_SPEED", "2000.5", std::nullopt},
+        {"CAMERA_FLYBY2_SPEED", "-inf", std::nullopt},
+        {"CAMERA_FLYBY2_SPEED", "-1e308", std::nullopt},
+        {"CAMERA_FLYBY2_SPEED", "-0.5", std::nullopt},
+        {"CAMERA_FLYBY1_SPEED", "360", 360.0},
+        {"CAMERA_FLYBY1_SPEED", "361", std::nullopt},
+        {"CAMERA_FLYBY1_SPEED", "inf", std::nullopt},
+        {"CAMERA_SPEED_MOVE", "1000", 1000.0},
+        {"CAMERA_SPEED_MOVE", "1000.1", std::nullopt},
+        {"CAMERA_SPEED_MOVE", "nan", std::nullopt},
+        {"CAMERA_SPEED_ROT", "100", 100.0},
+        {"CAMERA_SPEED_ROT", "-1", std::nullopt},
+        {"CAMERA_XMIN", "-1e6", -1.0e6},
+        {"CAMERA_XMIN", "-1000001", std::nullopt},
+        {"CAMERA_ZMAX", "1e400", std::nullopt},
+        {"CAMERA_YMAX", "-NAN", std::nullopt},
+        {"TERR_CALC_STEP", "-2", -2.0},
+        {"TERR_CALC_STEP", "1e7", std::nullopt},
+        {"CONNECTION_TIMEOUT", "86400", 86400.0},
+        {"CONNECTION_TIMEOUT", "-1", std::nullopt},
+        {"ACTION_TIMEOUT", "Infinity", std::nullopt},
+        {"ACTION_SPEED_COEF", "-1000", -1000.0},
+        {"ACTION_SPEED_COEF", "1e3x", 1000.0},
+        {"ACTION_SPEED_COEF", "1001", std::nullopt},
+        {"HOUSE6_LOD_THRESHOLD3", "10000", 10000.0},
+        {"CAR1_LOD_THRESHOLD1", "1e6", 1.0e6},
+        {"CITY_LOD_THRESHOLD3", "1e300", std::nullopt},
+        {"WINDOW_FILTER_DIST_DETAILS", "-infinity", std::nullopt},
+        {"TERRAIN_LOD_THRESHOLD2", "0x1p30", std::nullopt},
+        // What atof reads as no number is 0, in every range that holds 0.
+        {"ACTION_ICON_THRESHOLD", "far", 0.0},
+    };
+    for (const RealCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.key << "=" << c.value);
+        const std::optional<RealRange> range = FindRealRange(c.key);
+        ASSERT_TRUE(range.has_value());
+        Use(std::string(c.key) + "=" + c.value + "\n");
+        if (c.number) {
+            EXPECT_EQ(ReadConfigReal(c.key, *range), *c.number);
+        } else {
+            EXPECT_EXIT(
+                {
+                    ToStderr();
+                    ReadConfigReal(c.key, *range);
+                },
+                ::testing::ExitedWithCode(1),
+                "^\nError: Config parameter \"" + std::string(c.key) + "\" out of range!\n\n$");
+        }
+    }
+}
+
+TEST_F(ProgramConfig, ARealNumberIsReadAtItsFirstUseAndKept) {
+    ConfigNumber speed("CAMERA_FLYBY2_SPEED");
+    Use("CAMERA_FLYBY2_SPEED=25\n");
+    EXPECT_EQ(speed.Get(), 25.0);
+    Use("CAMERA_FLYBY2_SPEED=-inf\n");
+    EXPECT_EQ(speed.Get(), 25.0);
+    ConfigNumber fresh("CAMERA_FLYBY2_SPEED");
+    EXPECT_EXIT(
+        {
+            ToStderr();
+            fresh.Get();
+        },
+        ::testing::ExitedWithCode(1),
+        "^\nError: Config parameter \"CAMERA_FLYBY2_SPEED\" out of range!\n\n$");
+}
+
+TEST_F(ProgramConfig, UseNetworkIsTrueOrFalseInAnyLetterCaseAndAnythingElseIsOffWithALine) {
+    const std::string warning =
+        "Warning: Config parameter \"USE_NETWORK\" must be true or false; the network stays off!\n";
+    const struct {
+        const char* value;
+        bool on;
+        bool warned;
+    } cases[] = {
+        {"true", true, false},   {"TRUE", true, false},      {"tRuE", true, false},
+        {"false", false, false}, {"FALSE", false, false},    {"False", false, false},
+        {"yes", false, true},    {"1", false, true},         {"", false, true},
+        {"truee", false, true},  {"\"true \"", false, true}, {"on", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "USE_NETWORK=" << c.value);
+        Use(std::string("USE_NETWORK=") + c.value + "\n");
+        bool on = !c.on;
+        EXPECT_EQ(CaptureStdout([&] { on = ReadUseNetwork(); }), c.warned ? warning : "");
+        EXPECT_EQ(on, c.on);
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <strings.h>
 
+#include "base/config_ranges.h"
+#include "base/config_whole_number.h"
 #include "engine/font.h"
 #include "engine/image.h"
 #include "engine/mesh_factory.h"
@@ -66,15 +69,24 @@ TEST_P(ConfigurationFile, HoldsNoKeyTheProgramDoesNotRead) {
         EXPECT_TRUE(read.contains(key)) << key;
 }
 
-TEST_P(ConfigurationFile, NumbersAreWholeNumbersOrDecimals) {
+// A real-number key holds a decimal within the range that the programs hold it to; any other
+// number key holds a whole number.
+TEST_P(ConfigurationFile, NumbersAreWholeNumbersOrDecimalsInTheirRanges) {
     const auto config = Config();
     for (const KeyUse& use : KeysReadBy(GetParam().program)) {
         if (use.kind != ValueKind::Number || !config.contains(use.key))
             continue;
         const std::string& value = config.at(use.key);
+        const std::optional<RealRange> range = FindRealRange(use.key);
+        if (!range) {
+            EXPECT_TRUE(IsWholeNumber(value)) << use.key << "=" << value;
+            continue;
+        }
         char* end = nullptr;
-        std::strtod(value.c_str(), &end);
+        const double number = std::strtod(value.c_str(), &end);
         EXPECT_TRUE(!value.empty() && *end == '\0') << use.key << "=" << value;
+        EXPECT_GE(number, range->min) << use.key << "=" << value;
+        EXPECT_LE(number, range->max) << use.key << "=" << value;
     }
 }
 

@@ -1,16 +1,19 @@
 // The action icons of map objects: they rise from the host's window anchor faster and faster,
 // follow the host over the map, are drawn large above zoom 2, catch up at once after a time with
-// actions off, and end on time also when they have risen out of reach.
+// actions off, and end on time also when their host stands out of reach.
 #include "base/sprite_entry.h"
 #include "overlay/agents_window.h"
 #include "protocol/action_marker.h"
 #include "protocol/hosted_agent.h"
+#include "tests/scene3d/exit_guard.h"
 #include "tests/view2d/app2d_fixture.h"
 #include "view2d/map_object.h"
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,11 +26,12 @@ using Corner = std::optional<std::array<int, 2>>;
 class ActionMarkerTest : public App2DFixture {
 protected:
     // FPS × ACTION_TIMEOUT frames of life.
-    void Start(const std::string& speed, const std::string& timeout = "2.0") {
+    void Start(const std::string& speed, const std::string& timeout = "2.0",
+               const glm::vec3& at = kAt300x200) {
         OpenRecording("FPS=25\nACTION_SPEED_COEF=" + speed + "\nACTION_TIMEOUT=" + timeout);
         small_ = MakeSprite("small icon", 16, 16);
         large_ = MakeSprite("large icon", 24, 24);
-        host_ = MakeCar("car", 1, kAt300x200);
+        host_ = MakeCar("car", 1, at);
         marker_ = new ActionMarker(large_, small_, host_, nullptr);
     }
     // The small icon's corner's y after the next frame.
@@ -90,21 +94,38 @@ TEST_F(ActionMarkerTest, AMarkerEndsOnTheFrameItsTimeRunsOut) {
     EXPECT_EQ(Count(calls, "pixmap 16x16"), 0) << "gone before the frame's drawing";
 }
 
-TEST_F(ActionMarkerTest, AnIconRisenOutOfReachIsNotDrawnAndStillEnds) {
-    struct Case {
-        const char* speed;
-        const char* timeout;
-    };
-    const Case cases[] = {{"1e30", "0.4"}, {"nan", "0.4"}, {"inf", "0.4"}, {"-1e30", "0.4"}};
-    for (const Case& c : cases) {
-        Start(c.speed, c.timeout);
+TEST_F(ActionMarkerTest, AnIconOutOfReachIsNotDrawnAndStillEnds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    // Hosts whose places the peer put beyond any screen, or at no number at all.
+    const glm::vec3 places[] = {
+        {1e30f, 0.0f, 0.2f}, {0.5f, 0.0f, -1e30f}, {nan, 0.0f, 0.2f}, {0.5f, 0.0f, infinity}};
+    for (const glm::vec3& at : places) {
+        SCOPED_TRACE(::testing::Message() << at.x << " " << at.z);
+        Start("0.5", "0.4", at);
         for (int frame = 1; frame < 10; ++frame) {
             const std::vector<std::string> calls = DrawFrame();
-            EXPECT_EQ(Count(calls, "pixmap 16x16"), 0) << c.speed << " frame " << frame;
-            EXPECT_FALSE(marker_->DrawCorner(false)) << c.speed;
+            EXPECT_EQ(Count(calls, "pixmap 16x16"), 0) << "frame " << frame;
+            EXPECT_FALSE(marker_->DrawCorner(false));
         }
         DrawFrame();
-        EXPECT_EQ(app_->GetActionMarkers().Count(), 0) << c.speed;
+        EXPECT_EQ(app_->GetActionMarkers().Count(), 0);
+        Close();
+    }
+}
+
+TEST_F(ActionMarkerTest, ARiseOutOfItsRangeEndsTheProgramAtTheFirstUpdate) {
+    for (const char* speed : {"1e30", "nan", "inf", "-1e30"}) {
+        SCOPED_TRACE(speed);
+        Start(speed);
+        EXPECT_EXIT(
+            {
+                ::dup2(STDERR_FILENO, STDOUT_FILENO);
+                ExitGuard::Disarm();
+                DrawFrame();
+            },
+            ::testing::ExitedWithCode(1),
+            "^\nError: Config parameter \"ACTION_SPEED_COEF\" out of range!\n\n$");
         Close();
     }
 }

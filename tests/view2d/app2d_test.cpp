@@ -2,6 +2,7 @@
 // toggles and their help bar, the shared keys, clicks on agent rows, request lists and the
 // analyser, and the overlay's order, dots, range circles and windows.
 #include "base/exit_cleanup.h"
+#include "base/screen_coordinate.h"
 #include "base/sprite_entry.h"
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -348,6 +350,33 @@ TEST_F(App2DTest, DotsBySizeClassOnHiddenObjectsToo) {
         EXPECT_EQ(Count(calls, at(*relay, dot2, c.offset)), 1) << c.zoom;
         EXPECT_EQ(Count(calls, at(*relay, dot1, 0)), 0) << c.zoom;
     }
+}
+
+TEST_F(App2DTest, ObjectsAndTheirDotsStandWithinTheScreenLimitWhereverTheirPlacesLie) {
+    App2D& app = OpenRecording();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    MapObject* lost = MakeCar("lost", 1, {nan, 0, nan});
+    MapObject* far = MakeTown("far", 2, {1e30f, 0, -1e30f});
+    for (MapObject* object : {lost, far}) {
+        object->AddAgent(new HostedAgent(object->GetName() + " driver", 1, object));
+        object->SetRelayFlag(true);
+    }
+    Key('s');
+    Key('s');
+    const std::vector<std::string> calls = DrawFrame();
+    const SpriteEntry& dot1 = *app.FindSprite("SPRITE_DOT1_SMALL", true);
+    const SpriteEntry& dot2 = *app.FindSprite("SPRITE_DOT2_SMALL", true);
+    const int limit = kScreenLimit;
+    const std::vector<std::string> expected = {
+        Pixmap(*lost->GetSprite(1), -limit, -limit),
+        Pixmap(dot1, -limit, -limit),
+        Pixmap(dot2, -limit, -limit),
+        Pixmap(*far->GetSprite(1), limit, -limit),
+        Pixmap(dot1, limit, -limit),
+        Pixmap(dot2, limit, -limit),
+    };
+    for (const std::string& call : expected)
+        EXPECT_EQ(Count(calls, call), std::count(expected.begin(), expected.end(), call)) << call;
 }
 
 TEST_F(App2DTest, VLAndGShowTheirWindowListsAndEachAgentsWindowHasItsLeaderLine) {
