@@ -145,8 +145,8 @@ struct TimeoutCase {
 
 TEST_F(TableLinksTest, ALineLastsTheFrameRateTimesTheTimeoutInWholeFrames) {
     const TimeoutCase cases[] = {
-        {"0.5", 25, 12}, {"1.0", 30, 30},        {"0.999", 1, 0},      {"2", 0, 0}, {"-1", 25, 0},
-        {"nan", 25, 0},  {"1e300", 25, INT_MAX}, {"inf", 25, INT_MAX}, {"", 25, 0},
+        {"0.5", 25, 12}, {"1.0", 30, 30}, {"0.999", 1, 0},
+        {"2", 0, 0},     {"", 25, 0},     {"86400", 30000, INT_MAX},
     };
     for (const TimeoutCase& c : cases) {
         SCOPED_TRACE(std::string("timeout ") + c.timeout + " at " + std::to_string(c.fps));
@@ -167,6 +167,20 @@ TEST_F(TableLinksTest, ALineLastsTheFrameRateTimesTheTimeoutInWholeFrames) {
     table_->ApplyConnection(*Connection(2, 2, 0));
     EXPECT_EQ(Plain(1, 0), 25);
     EXPECT_EQ(Plain(2, 0), 10);
+
+    // A time-out that would give no whole number of frames ends the program at that first
+    // connection.
+    for (const char* timeout : {"-1", "nan", "inf", "1e300"}) {
+        SCOPED_TRACE(timeout);
+        OpenTable(timeout);
+        EXPECT_EXIT(
+            {
+                ::dup2(STDERR_FILENO, STDOUT_FILENO);
+                table_->ApplyConnection(*Connection(2, 1, 0));
+            },
+            ::testing::ExitedWithCode(1),
+            "^\nError: Config parameter \"CONNECTION_TIMEOUT\" out of range!\n\n$");
+    }
 }
 
 TEST_F(TableLinksTest, DecayCountsEveryPairDownToZeroButNotTheDiagonal) {
