@@ -52,6 +52,9 @@ struct RunOptions {
     // The bytes of address space the program may hold (RLIMIT_AS); 0 for no limit of the test's
     // own.
     std::size_t addressSpace = 0;
+    // The bytes a file the program writes may grow to (RLIMIT_FSIZE), a full disk in effect; 0
+    // for no limit of the test's own.
+    std::size_t fileSize = 0;
 };
 
 struct RunResult {

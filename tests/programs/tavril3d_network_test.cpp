@@ -4,9 +4,13 @@
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/simpeer_play.h"
 #include "tests/programs/tavril3d_fixture.h"
+#include "tests/support/fifo_ends.h"
 
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +94,30 @@ TEST_F(Tavril3DNetworkTest, F11RecordsWhatSimpeerRecords) {
         << recorded.size() << " frames recorded";
     // The first record has time 0.
     EXPECT_EQ(ReadFile("viewer.rec").substr(0, 4), std::string(4, '\0'));
+}
+
+TEST_F(Tavril3DNetworkTest, F11IntoAFifoWhoseReaderStopsReadingHoldsUpNoFrame) {
+    ASSERT_EQ(mkfifo((Dir() / "viewer.rec").c_str(), 0600), 0);
+    const int reader = OpenEnd((Dir() / "viewer.rec").string(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    // Far more than the FIFO holds; the reader takes none of it.
+    const RunResult peer = Play({"--speed", "0", "--duration", "60", "logistics"}, {"1 key 1021"},
+                                "Recording started ...\n");
+    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    EXPECT_EQ(viewerResult.exitCode, 0) << "the viewer did not end on SIGTERM\n"
+                                        << viewerResult.out;
+    EXPECT_TRUE(ReadFile("run.log") == ReadFile("expected.log"));
+    // The records that never went out are said to be lost when the recording ends.
+    EXPECT_NE(viewerResult.out.find("\nError: Cannot write file \"viewer.rec\"\n\n"
+                                    "Reason: Resource temporarily unavailable\n"
+                                    "Recording stopped.\n"),
+              std::string::npos)
+        << viewerResult.out;
+    // What the FIFO took begins with the first record, at time 0.
+    const std::string taken = ReadAvailable(reader);
+    close(reader);
+    ASSERT_GT(taken.size(), 8u);
+    EXPECT_EQ(taken.substr(0, 4), std::string(4, '\0'));
 }
 
 } // namespace

@@ -5,8 +5,12 @@
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/simpeer_play.h"
 #include "tests/programs/view2d_data_set.h"
+#include "tests/support/fifo_ends.h"
 
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -62,6 +66,31 @@ TEST_F(View2DNetworkTest, ALivingWorldIsLoggedExactlyAsSent) {
     const std::string expected = ReadFile("expected.log");
     ASSERT_GT(expected.size(), 10000u);
     EXPECT_TRUE(ReadFile("run.log") == expected);
+}
+
+TEST_F(View2DNetworkTest, F11IntoAFifoWhoseReaderStopsReadingHoldsUpNoFrame) {
+    ASSERT_EQ(mkfifo((Dir() / "session.rec").c_str(), 0600), 0);
+    const int reader = OpenEnd((Dir() / "session.rec").string(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    const auto viewer = Start("tavril2d", {"-video=null"}, Input("1 key 1021\n"));
+    ASSERT_TRUE(viewer->WaitForOutput("Recording started ...\n")) << viewer->Out();
+    // Far more than the FIFO holds; the reader takes none of it.
+    const RunResult peer =
+        PlayTo(*viewer, Dir(), {"--speed", "0", "--duration", "60", "--cars", "40", "logistics"});
+    const RunResult result = StopOnceLogged(*viewer, Dir());
+    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    EXPECT_EQ(result.exitCode, 0) << "the viewer did not end on SIGTERM\n" << result.out;
+    EXPECT_TRUE(ReadFile("run.log") == ReadFile("expected.log"));
+    // The records that never went out are said to be lost when the recording ends.
+    EXPECT_NE(result.out.find("\nError: Cannot write file \"session.rec\"\n\n"
+                              "Reason: Resource temporarily unavailable\n"
+                              "Recording stopped.\n"),
+              std::string::npos)
+        << result.out;
+    const std::string taken = ReadAvailable(reader);
+    close(reader);
+    ASSERT_GT(taken.size(), 8u);
+    EXPECT_EQ(taken.substr(0, 4), std::string(4, '\0'));
 }
 
 } // namespace
