@@ -10,9 +10,8 @@
 
 namespace {
 
-// Waiting bytes already sent are dropped from the front once they are this many and half of the
-// buffer; an emptied buffer above this size gives its memory back.
-constexpr std::size_t kCompactBytes = 1 << 20;
+// The bytes of one chunk of what waits.
+constexpr std::size_t kChunkBytes = 1 << 20;
 
 // One writev that a reader gone away cannot end the program with: SIGPIPE is held back in the
 // calling thread for the call, and the one the call raised is taken back, so that only EPIPE
@@ -62,31 +61,38 @@ bool BoundedWriter::Write(std::string_view first, std::string_view second) {
     if (Waiting() + (size - done) > bound_)
         return Fail(EAGAIN);
     if (done < first.size()) {
-        waiting_.append(first.substr(done));
-        waiting_.append(second);
+        Keep(first.substr(done));
+        Keep(second);
     } else {
-        waiting_.append(second.substr(done - first.size()));
+        Keep(second.substr(done - first.size()));
     }
     return true;
+}
+
+void BoundedWriter::Keep(std::string_view bytes) {
+    waitingBytes_ += bytes.size();
+    while (!bytes.empty()) {
+        if (waiting_.empty() || waiting_.back().size() >= kChunkBytes)
+            waiting_.emplace_back();
+        const std::size_t room = kChunkBytes - waiting_.back().size();
+        waiting_.back().append(bytes.substr(0, room));
+        bytes.remove_prefix(std::min(room, bytes.size()));
+    }
 }
 
 bool BoundedWriter::Drain() {
     if (error_ != 0)
         return false;
-    if (Waiting() > 0) {
+    while (!waiting_.empty()) {
+        const std::string_view rest = std::string_view(waiting_.front()).substr(sent_);
         std::size_t done = 0;
-        const std::string_view rest = std::string_view(waiting_).substr(sent_);
         if (!Send(rest, {}, done))
             return false;
         sent_ += done;
-    }
-    if (Waiting() == 0) {
-        waiting_.clear();
-        sent_ = 0;
-        if (waiting_.capacity() > kCompactBytes)
-            waiting_.shrink_to_fit();
-    } else if (sent_ >= kCompactBytes && sent_ >= waiting_.size() / 2) {
-        waiting_.erase(0, sent_);
+        waitingBytes_ -= done;
+        if (done < rest.size())
+            break;
+        waiting_.pop_front();
         sent_ = 0;
     }
     return true;
@@ -145,8 +151,8 @@ void BoundedWriter::Sent(std::size_t bytes) {
 bool BoundedWriter::Fail(int error) {
     error_ = error;
     waiting_.clear();
-    waiting_.shrink_to_fit();
     sent_ = 0;
+    waitingBytes_ = 0;
     pieceEnds_.clear();
     // A reader of the file then finds whole pieces only.
     if (regular_ && written_ != wholeEnd_) {

@@ -39,7 +39,7 @@ public:
     // bytes waiting would have gone past the bound.
     int Error() const { return error_; }
     // The bytes that wait for the file.
-    std::size_t Waiting() const { return waiting_.size() - sent_; }
+    std::size_t Waiting() const { return waitingBytes_; }
 
 private:
     // Writes the parts from `done` on until they are all out or the file takes no more; false,
@@ -47,6 +47,8 @@ private:
     bool Send(std::string_view first, std::string_view second, std::size_t& done);
     // Counts the bytes that went out, and the pieces they complete.
     void Sent(std::size_t bytes);
+    // Keeps the bytes waiting, behind those that wait already.
+    void Keep(std::string_view bytes);
     bool Fail(int error);
 
     FileHandle file_;
@@ -61,8 +63,10 @@ private:
     std::uint64_t wholeEnd_ = 0;
     // The ends of the pieces not yet written whole.
     std::deque<std::uint64_t> pieceEnds_;
-    // What waits is waiting_ from sent_ on.
-    std::string waiting_;
+    // What waits, in chunks of a bounded size, so that it never needs a copy of itself as it
+    // grows; the first chunk from sent_ on.
+    std::deque<std::string> waiting_;
     std::size_t sent_ = 0;
+    std::size_t waitingBytes_ = 0;
     int error_ = 0;
 };

@@ -96,28 +96,34 @@ TEST_F(Tavril3DNetworkTest, F11RecordsWhatSimpeerRecords) {
     EXPECT_EQ(ReadFile("viewer.rec").substr(0, 4), std::string(4, '\0'));
 }
 
-TEST_F(Tavril3DNetworkTest, F11IntoAFifoWhoseReaderStopsReadingHoldsUpNoFrame) {
+TEST_F(Tavril3DNetworkTest, F11IntoAFifoWhoseReaderPausesHoldsUpNoFrameAndLosesNoRecord) {
     ASSERT_EQ(mkfifo((Dir() / "viewer.rec").c_str(), 0600), 0);
     const int reader = OpenEnd((Dir() / "viewer.rec").string(), O_RDONLY);
     ASSERT_GE(reader, 0);
-    // Far more than the FIFO holds; the reader takes none of it.
-    const RunResult peer = Play({"--speed", "0", "--duration", "60", "logistics"}, {"1 key 1021"},
-                                "Recording started ...\n");
+    const std::vector<std::string> world{"--speed", "0", "--duration", "60", "logistics"};
+    const auto viewer = StartViewer({"1 key 1021"});
+    ASSERT_TRUE(viewer->WaitForOutput("Recording started ...\n")) << viewer->Out();
+    // Far more than the FIFO holds, while its reader reads nothing: the frames go on.
+    const RunResult peer = PlayTo(*viewer, Dir(), world);
     EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
-    EXPECT_EQ(viewerResult.exitCode, 0) << "the viewer did not end on SIGTERM\n"
-                                        << viewerResult.out;
+    EXPECT_TRUE(viewer->WaitUntil([&] { return Logged(Dir()); })) << "the frames stopped";
     EXPECT_TRUE(ReadFile("run.log") == ReadFile("expected.log"));
-    // The records that never went out are said to be lost when the recording ends.
-    EXPECT_NE(viewerResult.out.find("\nError: Cannot write file \"viewer.rec\"\n\n"
-                                    "Reason: Resource temporarily unavailable\n"
-                                    "Recording stopped.\n"),
-              std::string::npos)
-        << viewerResult.out;
-    // What the FIFO took begins with the first record, at time 0.
-    const std::string taken = ReadAvailable(reader);
+    // The reader comes back, and frame after frame what waited reaches it, each record whole.
+    std::vector<std::string> record{"--record", "simpeer.rec"};
+    record.insert(record.end(), world.begin(), world.end());
+    ASSERT_EQ(Run("simpeer", record).exitCode, 0);
+    const std::string expected = ReadFile("simpeer.rec");
+    std::string taken;
+    viewer->WaitUntil([&] {
+        taken += ReadAvailable(reader);
+        return taken.size() >= expected.size();
+    });
     close(reader);
-    ASSERT_GT(taken.size(), 8u);
-    EXPECT_EQ(taken.substr(0, 4), std::string(4, '\0'));
+    const RunResult r = viewer->Stop();
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(taken.size(), expected.size());
+    EXPECT_TRUE(Frames(taken) == Frames(expected));
+    EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
 }
 
 } // namespace

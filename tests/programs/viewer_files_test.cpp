@@ -260,6 +260,30 @@ TEST_P(ViewerFilesTest, ALogFifoWhoseReaderStopsHoldsUpNoFrame) {
     EXPECT_EQ(taken, KillLines(20000).substr(0, taken.size()));
 }
 
+TEST_P(ViewerFilesTest, ALogFifosReaderThatComesBackGetsEveryLineWhole) {
+    Configure("RECORDER_FILE=session.rec\nLOGFILE=run.log");
+    MakeFifo("run.log");
+    const int reader = OpenEnd(Path("run.log"), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    WriteFile("session.rec", KillRecords(20000));
+    const auto viewer = StartViewer(Key(3, '0'));
+    // The lines of one frame, far more than the FIFO holds, then no more: the rest goes out with
+    // the frames that follow.
+    ASSERT_TRUE(viewer->WaitForOutput("Replaying started ...\n")) << viewer->Out();
+    const std::string expected = KillLines(20000);
+    std::string taken;
+    viewer->WaitUntil([&] {
+        taken += ReadAvailable(reader);
+        return taken.size() >= expected.size();
+    });
+    close(reader);
+    const RunResult r = viewer->Stop();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(taken == expected) << taken.size() << " bytes of " << expected.size();
+    EXPECT_EQ(r.out, "Logfile \"run.log\" created.\n" + Loading() +
+                         "Replaying started ...\nReplaying stopped.\n");
+}
+
 TEST_P(ViewerFilesTest, LinksOfAnotherUserAreNotFollowedToARootOnlyFile) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root, to give the links to another user";
