@@ -1,6 +1,6 @@
 #include "base/log_file.h"
 
-#include "base/output_file.h"
+#include "base/walked_file.h"
 #include "base/system_text.h"
 
 #include <cstdio>

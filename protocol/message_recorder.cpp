@@ -1,25 +1,17 @@
 #include "protocol/message_recorder.h"
 
-#include "base/output_file.h"
 #include "base/print_error.h"
 #include "base/reason_line.h"
 #include "base/system_text.h"
+#include "base/walked_file.h"
 #include "protocol/tick_source.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <limits>
 #include <string_view>
-#include <sys/stat.h>
 #include <utility>
 
 namespace {
-
-bool IsFolder(int file) {
-    struct stat info;
-    return ::fstat(file, &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 void PutU32(std::uint8_t* bytes, std::uint32_t value) {
     bytes[0] = static_cast<std::uint8_t>(value);
@@ -119,12 +111,10 @@ bool MessageRecorder::StartReplay(const std::string& fileName) {
         return false;
     }
     StopReplay();
-    // Non-blocking, so that a FIFO without a writer opens at once and no read waits for one. A
-    // folder opens for reading here, and its reads fail. The check looks at the open file: a
-    // FIFO is not opened a second time, and what was checked is what is read.
-    FileHandle file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.IsOpen() || IsFolder(file.Get())) {
+    FileHandle file;
+    if (const std::string reason = OpenInputFile(fileName, file); !reason.empty()) {
         PrintError("Cannot open file \"%s\"", fileName.c_str());
+        PrintReasonLine(reason);
         return false;
     }
     replayFile_ = std::move(file);

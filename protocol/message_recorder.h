@@ -51,9 +51,10 @@ public:
     // Writes the records that wait for the reader, as far as it takes them now; once a frame.
     void Drain();
 
-    // Refused while recording; stops a running replay first, then opens the file and reads its
-    // first record ahead. A folder, or a file whose first read fails, starts no replay: its
-    // error line is printed instead. Where the records end, one line says so when the file is
+    // Refused while recording; stops a running replay first, then opens the file (OpenInputFile)
+    // and reads its first record ahead. A file that cannot be opened (a folder, a link of another
+    // user), or whose first read fails, starts no replay: its error line is printed instead,
+    // after an open's with the reason. Where the records end, one line says so when the file is
     // empty or ends inside a record.
     bool StartReplay(const std::string& fileName);
     void StopReplay();

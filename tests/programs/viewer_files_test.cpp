@@ -297,12 +297,15 @@ TEST_P(ViewerFilesTest, LinksOfAnotherUserAreNotFollowedToARootOnlyFile) {
         ASSERT_EQ(symlink(target, Path(link).c_str()), 0);
         ASSERT_EQ(lchown(Path(link).c_str(), 65534, 65534), 0);
     }
-    const RunResult r = RunViewer(Key(3, kF11) + Key(10, 27));
+    // F11, then the replay of the same name.
+    const RunResult r = RunViewer(Key(3, kF11) + Key(5, '0') + Key(10, 27));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "Warning: Cannot create logfile \"run.log\"!\n"
                      "Reason: Link \"run.log\" belongs to another user\n" +
                          Loading() +
                          "\nError: Cannot create file \"session.rec\"\n\n"
+                         "Reason: Link \"session.rec\" belongs to another user\n"
+                         "\nError: Cannot open file \"session.rec\"\n\n"
                          "Reason: Link \"session.rec\" belongs to another user\n");
     EXPECT_EQ(ReadFile("secret/rec"), "secret\n");
     EXPECT_EQ(ReadFile("secret/log"), "secret\n");

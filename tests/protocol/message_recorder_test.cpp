@@ -383,11 +383,13 @@ TEST_F(MessageRecorderTest, FilesThatCannotBeOpenedAreReported) {
     EXPECT_FALSE(recorder.IsReplaying());
     EXPECT_FALSE(recorder.IsRecording());
     EXPECT_EQ(console.Text(), "\nError: Cannot open file \"" + missing + "\"\n\n" +
+                                  "Reason: No such file or directory\n" +
                                   "\nError: Cannot create file \"" + missing + "\"\n\n" +
                                   "Reason: No such file or directory\n");
 }
 
-// What lies at the replay's file name when no replay can start, and the error line after "Error: ".
+// What lies at the replay's file name when no replay can start, the error line after "Error: ",
+// and the lines after it.
 struct Unreplayable {
     const char* name;
     // Makes what lies there, in the test's folder when it needs one; empty when the system has
@@ -395,6 +397,7 @@ struct Unreplayable {
     std::string (*make)(const std::filesystem::path& directory);
     const char* lineBeforeName;
     const char* lineAfterName;
+    const char* reasonLine;
 };
 
 void PrintTo(const Unreplayable& file, std::ostream* out) {
@@ -413,7 +416,7 @@ TEST_P(UnreplayableTest, SaysWhyAndStartsNoReplay) {
     EXPECT_EQ(Pump(), 0);
     recorder.StopReplay();
     EXPECT_EQ(console.Text(), std::string("\nError: ") + GetParam().lineBeforeName + file +
-                                  GetParam().lineAfterName + "\n\n");
+                                  GetParam().lineAfterName + "\n\n" + GetParam().reasonLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -424,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                          std::filesystem::create_directory(directory / "run.rec");
                          return (directory / "run.rec").string();
                      },
-                     "Cannot open file \"", "\""},
+                     "Cannot open file \"", "\"", "Reason: Is a directory\n"},
         // A process's memory read from address 0, which is never mapped: the first read fails.
         Unreplayable{"FirstReadFails",
                      [](const std::filesystem::path&) {
@@ -432,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     ? std::string("/proc/self/mem")
                                     : std::string();
                      },
-                     "Cannot read file \"", "\": Input/output error"}),
+                     "Cannot read file \"", "\": Input/output error", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessageRecorderTest, AFifoReplaysLikeAFile) {
@@ -716,10 +719,12 @@ TEST_F(MessageRecorderTest, ALinkOfAnotherUserIsNotFollowed) {
     ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
     ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0);
     EXPECT_FALSE(recorder.StartRecording(path));
+    EXPECT_FALSE(recorder.StartReplay(path));
     std::ifstream in(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "secret\n");
-    EXPECT_EQ(console.Text(), "\nError: Cannot create file \"" + path + "\"\n\nReason: Link \"" +
-                                  path + "\" belongs to another user\n");
+    const std::string reason = "Reason: Link \"" + path + "\" belongs to another user\n";
+    EXPECT_EQ(console.Text(), "\nError: Cannot create file \"" + path + "\"\n\n" + reason +
+                                  "\nError: Cannot open file \"" + path + "\"\n\n" + reason);
 }
 
 TEST_F(MessageRecorderTest, StartingAndStoppingARecordingWaitForTheTableLock) {
