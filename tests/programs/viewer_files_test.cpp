@@ -266,10 +266,10 @@ TEST_P(ViewerFilesTest, ALogFifosReaderThatComesBackGetsEveryLineWhole) {
     const int reader = OpenEnd(Path("run.log"), O_RDONLY);
     ASSERT_GE(reader, 0);
     WriteFile("session.rec", KillRecords(20000));
-    const auto viewer = StartViewer(Key(3, '0'));
-    // The lines of one frame, far more than the FIFO holds, then no more: the rest goes out with
-    // the frames that follow.
-    ASSERT_TRUE(viewer->WaitForOutput("Replaying started ...\n")) << viewer->Out();
+    // The lines of one frame, far more than the FIFO holds, then no more; the reader comes back
+    // only after a later frame has said so: the rest goes out with the frames that follow.
+    const auto viewer = StartViewer(Key(3, '0') + Key(10, '['));
+    ASSERT_TRUE(viewer->WaitForOutput("FPS=99\n")) << viewer->Out();
     const std::string expected = KillLines(20000);
     std::string taken;
     viewer->WaitUntil([&] {
@@ -281,7 +281,7 @@ TEST_P(ViewerFilesTest, ALogFifosReaderThatComesBackGetsEveryLineWhole) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(taken == expected) << taken.size() << " bytes of " << expected.size();
     EXPECT_EQ(r.out, "Logfile \"run.log\" created.\n" + Loading() +
-                         "Replaying started ...\nReplaying stopped.\n");
+                         "Replaying started ...\nFPS=99\nReplaying stopped.\n");
 }
 
 TEST_P(ViewerFilesTest, LinksOfAnotherUserAreNotFollowedToARootOnlyFile) {

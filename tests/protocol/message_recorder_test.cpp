@@ -468,15 +468,15 @@ TEST_F(MessageRecorderTest, AFifoReplaysWhatComesAndEndsOnlyOnceAWriterHasGone) 
         HangGuard guard("the replay's start without a writer");
         ASSERT_TRUE(recorder.StartReplay(path));
     }
-    const auto pumpFrames = [&](int frames) {
+    const auto pumpFrames = [&](int frames, int step) {
         HangGuard guard("the replay's frames");
         int replayed = 0;
-        for (int i = 0; i < frames; ++i, clock.Advance(10))
+        for (int i = 0; i < frames; ++i, clock.Advance(step))
             replayed += Pump();
         return replayed;
     };
     // No writer yet: frames go on, with no record and no end.
-    EXPECT_EQ(pumpFrames(5), 0);
+    EXPECT_EQ(pumpFrames(5, 1000), 0);
     EXPECT_TRUE(recorder.IsReplaying());
 
     const int writer = OpenEnd(path, O_WRONLY);
@@ -484,16 +484,16 @@ TEST_F(MessageRecorderTest, AFifoReplaysWhatComesAndEndsOnlyOnceAWriterHasGone) 
     const Bytes cut = Cut(Record(0, kSetPos), 11);
     const Bytes sent = Concat({Record(0, kReset), Record(30, kKill), cut});
     ASSERT_EQ(write(writer, sent.data(), sent.size()), ssize_t(sent.size()));
-    const auto limit = std::chrono::steady_clock::now() + kEffectLimit;
-    while (sink.Count() < 2 && std::chrono::steady_clock::now() < limit)
-        pumpFrames(1);
+    // The recorded spacing counts from the first record's coming, not from the replay's start.
+    EXPECT_EQ(pumpFrames(3, 10), 1);
+    EXPECT_EQ(pumpFrames(1, 10), 1);
     EXPECT_EQ(sink.Frames(), (std::vector<Bytes>{kReset, kKill}));
     // The writer has gone quiet in the middle of a record: frames go on, and it is no end.
-    EXPECT_EQ(pumpFrames(5), 0);
+    EXPECT_EQ(pumpFrames(5, 1000), 0);
     EXPECT_EQ(console.Text(), "Replaying started ...\n");
 
     close(writer);
-    pumpFrames(1);
+    pumpFrames(1, 10);
     EXPECT_EQ(sink.Count(), 2u);
     EXPECT_TRUE(recorder.IsReplaying());
     EXPECT_EQ(console.Text(), "Replaying started ...\nWarning: Recording \"" + path +

@@ -81,6 +81,21 @@ TEST(BoundedWriter, PiecesReachAPipeWholeAndInOrderWhateverItsReaderTakes) {
     EXPECT_EQ(writer.Close(), 0);
 }
 
+TEST(BoundedWriter, ASmallPieceThatFitsNeverPassesOneThatWaits) {
+    SmallPipe pipe;
+    BoundedWriter writer(pipe.TakeWriter(), 1 << 20);
+    // The page holds 96 bytes more: the next piece, written whole or not at all by the pipe,
+    // waits; a smaller one after it would fit.
+    const std::string pieces[] = {std::string(4000, 'a'), std::string(200, 'b'),
+                                  std::string(50, 'c')};
+    for (const std::string& piece : pieces)
+        ASSERT_TRUE(writer.Write(piece));
+    std::string taken = ReadAvailable(pipe.reader());
+    ASSERT_TRUE(writer.Drain());
+    taken += ReadAvailable(pipe.reader());
+    EXPECT_EQ(taken, pieces[0] + pieces[1] + pieces[2]);
+}
+
 // What the writer is given, and how it fails: the error, and what the reader or the file holds
 // after it.
 struct Failure {

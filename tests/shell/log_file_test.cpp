@@ -206,6 +206,7 @@ TEST_F(LogFileUse, LinesWaitingAtTheEndAreSaidToBeLost) {
     std::string reason;
     std::unique_ptr<LogFile> log = LogFile::Open(name_, reason);
     ASSERT_NE(log, nullptr) << reason;
+    HangGuard guard("writing to a FIFO that is not read");
     for (int i = 0; i < 3000; ++i)
         log->Write(Line(i));
     EXPECT_EQ(console_.Text(), "");
@@ -220,6 +221,7 @@ TEST_F(LogFileUse, LinesOfTwoThreadsStayWholeThroughASlowReader) {
     std::string reason;
     LogFile* log = LogFile::Open(name_, reason).release();
     ASSERT_NE(log, nullptr) << reason;
+    HangGuard guard("writing to a FIFO read now and then");
     constexpr int kLines = 20000;
     std::thread network([log] {
         for (int i = 0; i < kLines; ++i)
