@@ -284,6 +284,16 @@ TEST_P(ViewerFilesTest, ALogFifosReaderThatComesBackGetsEveryLineWhole) {
                          "Replaying started ...\nFPS=99\nReplaying stopped.\n");
 }
 
+TEST_P(ViewerFilesTest, ALogOnTheStandardErrorThatIsAPipe) {
+    Configure("RECORDER_FILE=session.rec\nLOGFILE=/dev/stderr");
+    WriteFile("session.rec", KillRecords(3));
+    const RunResult r = RunViewer(Key(3, '0') + Key(10, 27));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Logfile \"/dev/stderr\" created.\n" + Loading() +
+                         "Replaying started ...\nReplaying stopped.\n");
+    EXPECT_EQ(r.err, KillLines(3));
+}
+
 TEST_P(ViewerFilesTest, LinksOfAnotherUserAreNotFollowedToARootOnlyFile) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root, to give the links to another user";

@@ -134,6 +134,23 @@ TEST_F(LogFileUse, ADeviceAndAReadFifoAreLogsToo) {
     EXPECT_EQ(console_.Text(), "");
 }
 
+TEST_F(LogFileUse, TheProgramsOwnDescriptorOfAPipeIsALogByItsNames) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    // Their last links name no path: "pipe:[4711]".
+    for (const std::string& name :
+         {"/proc/self/fd/" + std::to_string(ends[1]), "/dev/fd/" + std::to_string(ends[1])}) {
+        SCOPED_TRACE(name);
+        std::string reason;
+        const std::unique_ptr<LogFile> log = LogFile::Open(name, reason);
+        ASSERT_NE(log, nullptr) << reason;
+        log->Write("RESET();\n");
+        EXPECT_EQ(ReadAvailable(ends[0]), "RESET();\n");
+    }
+    close(ends[0]);
+    close(ends[1]);
+}
+
 // Lines of one length, numbered.
 std::string Line(int i) {
     char line[40];
