@@ -2,6 +2,7 @@
 
 #include "base/app_config.h"
 #include "base/globals.h"
+#include "base/log_file.h"
 #include "engine/environment.h"
 
 void ExitCleanup() {
@@ -12,10 +13,8 @@ void ExitCleanup() {
     g_app = nullptr;
     delete g_config;
     g_config = nullptr;
-    if (g_logFile) {
-        std::fclose(g_logFile);
-        g_logFile = nullptr;
-    }
+    delete g_logFile;
+    g_logFile = nullptr;
     delete g_environment;
     g_environment = nullptr;
 }

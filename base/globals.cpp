@@ -4,4 +4,4 @@ engine::Environment* g_environment = nullptr;
 AppConfig* g_config = nullptr;
 AppBase* g_app = nullptr;
 void (*g_deleteApp)(AppBase* app) = nullptr;
-std::FILE* g_logFile = nullptr;
+LogFile* g_logFile = nullptr;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstdio>
-
 namespace engine {
 class Environment;
 } // namespace engine
 class AppConfig;
 class AppBase;
+class LogFile;
 
 // The process-wide objects that every part of a program reaches. Each is null until the program
 // start makes it; ExitCleanup deletes whatever exists on every way out of the program.
@@ -21,4 +20,4 @@ extern AppBase* g_app;
 // so that the exit handler reaches the application's code only in a program that has one.
 extern void (*g_deleteApp)(AppBase* app);
 // The log named by LOGFILE, or null when there is none.
-extern std::FILE* g_logFile;
+extern LogFile* g_logFile;

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <string_view>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +38,19 @@ FileHandle OpenFolder(const char* name) {
 // lookups in it only, and reads its status; false, with errno set, when it cannot be.
 bool Look(int folder, const char* name, FileHandle& handle, struct stat& status) {
     handle = FileHandle(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    return handle.IsOpen() && ::fstat(handle.Get(), &status) == 0;
+}
+
+// Whether the handle is on the /proc file system, whose links the system makes.
+bool InProc(int handle) {
+    struct statfs fileSystem {};
+    return ::fstatfs(handle, &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC;
+}
+
+// Opens what the name in the folder leads to, its links followed by the system, for looking at
+// it and for lookups in it only, and reads its status; false, with errno set, when it cannot be.
+bool LookThrough(int folder, const char* name, FileHandle& handle, struct stat& status) {
+    handle = FileHandle(::openat(folder, name, O_PATH | O_CLOEXEC));
     return handle.IsOpen() && ::fstat(handle.Get(), &status) == 0;
 }
 
@@ -75,6 +90,15 @@ std::string WalkToFile(const std::string& name, PathInFolder& found) {
         // Only the file itself need not exist: a handle not open then, for a file to be made.
         if (!Look(folder.Get(), part.c_str(), entry, status) && (errno != ENOENT || !rest.empty()))
             return SystemText(errno);
+        // A link of /proc (a process's descriptor, /proc/self) may name no path at all, such as
+        // "pipe:[4711]": the system follows it, when it belongs to the user or to root.
+        if (entry.IsOpen() && S_ISLNK(status.st_mode) && InProc(entry.Get()) &&
+            (status.st_uid == ::geteuid() || status.st_uid == 0)) {
+            if (++links > kMaxLinks)
+                return SystemText(ELOOP);
+            if (!LookThrough(folder.Get(), part.c_str(), entry, status))
+                return SystemText(errno);
+        }
         if (entry.IsOpen() && S_ISLNK(status.st_mode)) {
             if (++links > kMaxLinks)
                 return SystemText(ELOOP);

@@ -22,5 +22,6 @@ struct PathInFolder {
 // lead a save elsewhere; its owner and its text are read from one handle, so that a link put in
 // its place meanwhile is neither trusted nor followed. The file itself need not exist. Empty on
 // success; else the reason, the system's text or "Link "path" belongs to another user" with the
-// link's path as the name and the links before it spell it.
+// link's path as the name and the links before it spell it. A link of /proc, which may name no
+// path ("pipe:[4711]" for a process's descriptor of a pipe), is followed by the system itself.
 std::string WalkToFile(const std::string& name, PathInFolder& found);

@@ -3,6 +3,8 @@
 #include "base/app_config.h"
 #include "base/exit_cleanup.h"
 #include "base/globals.h"
+#include "base/log_file.h"
+#include "base/reason_line.h"
 #include "base/standard_streams.h"
 #include "engine/environment.h"
 
@@ -36,11 +38,14 @@ bool StartProgram(int argc, char* argv[], const char* configFile) {
 
     const std::string logFileName = g_config->Get("LOGFILE");
     if (!logFileName.empty()) {
-        g_logFile = std::fopen(logFileName.c_str(), "w");
-        if (g_logFile)
+        std::string reason;
+        g_logFile = LogFile::Open(logFileName, reason).release();
+        if (g_logFile) {
             std::printf("Logfile \"%s\" created.\n", logFileName.c_str());
-        else
+        } else {
             std::printf("Warning: Cannot create logfile \"%s\"!\n", logFileName.c_str());
+            PrintReasonLine(reason);
+        }
     }
     return true;
 }

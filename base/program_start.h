@@ -5,6 +5,6 @@
 // makes standard output line-buffered, creates the engine environment from the command line,
 // registers the exit handler, prints a warning line for each argument it did not understand,
 // answers the help option, reads the configuration file (a name relative to the working folder; a
-// missing file ends the program with exit code 1) and opens the log named by LOGFILE. Returns
-// false when the help was printed and the program is to end.
+// missing file ends the program with exit code 1) and opens the log named by LOGFILE
+// (LogFile::Open). Returns false when the help was printed and the program is to end.
 bool StartProgram(int argc, char* argv[], const char* configFile);

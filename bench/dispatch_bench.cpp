@@ -7,6 +7,7 @@
 #include "protocol/frame_writer.h"
 #include "protocol/message.h"
 #include "protocol/object_table.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/world_stand_in.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -43,8 +45,10 @@ void BM_Dispatch(benchmark::State& state) {
     MakeWorld();
     const int records = static_cast<int>(state.range(0));
     const bool logging = state.range(1) != 0;
-    g_logFile = logging ? std::tmpfile() : nullptr;
-    if (logging && !g_logFile) {
+    std::optional<LogCapture> log;
+    if (logging)
+        log.emplace();
+    if (log && !log->IsOpen()) {
         state.SkipWithError("cannot create a log file");
         return;
     }
@@ -54,9 +58,6 @@ void BM_Dispatch(benchmark::State& state) {
         table.Enqueue(frame.data(), frame.size());
     state.SetItemsProcessed(state.iterations() * records);
     state.SetLabel(logging ? "log on" : "log off");
-    if (g_logFile)
-        std::fclose(g_logFile);
-    g_logFile = nullptr;
 }
 
 BENCHMARK(BM_Dispatch)->ArgNames({"records", "log"})->ArgsProduct({{1, 10, 100, 1000}, {0, 1}});

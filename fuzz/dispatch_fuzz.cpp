@@ -4,6 +4,7 @@
 // payload length, payload); a length beyond the input's end takes what is left.
 #include "base/app_config.h"
 #include "base/globals.h"
+#include "base/log_file.h"
 #include "protocol/message_header.h"
 #include "protocol/object_table.h"
 #include "tests/support/world_stand_in.h"
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_config = new AppConfig(config.string());
     std::filesystem::remove(config);
     // Every line is formatted and written, as with a log file open.
-    g_logFile = std::fopen("/dev/null", "w");
+    std::string refused;
+    g_logFile = LogFile::Open("/dev/null", refused).release();
     g_standIn = new WorldStandIn;
     return 0;
 }

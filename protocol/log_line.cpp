@@ -1,5 +1,6 @@
 #include "protocol/log_line.h"
 
+#include "base/log_file.h"
 #include "protocol/agent_messages.h"
 #include "protocol/chart_messages.h"
 #include "protocol/list_messages.h"
@@ -194,14 +195,12 @@ std::string FormatUnknownTypeLine(std::uint8_t type) {
     return "Unknown message type #" + std::to_string(type) + "\n";
 }
 
-void WriteLogLine(std::FILE* log, std::string_view line) {
-    if (!log)
-        return;
-    std::fwrite(line.data(), 1, line.size(), log);
-    std::fflush(log);
+void WriteLogLine(LogFile* log, std::string_view line) {
+    if (log)
+        log->Write(line);
 }
 
-void WriteLogLine(std::FILE* log, const Message& message) {
+void WriteLogLine(LogFile* log, const Message& message) {
     if (log)
         WriteLogLine(log, FormatLogLine(message));
 }

@@ -1,25 +1,27 @@
 #include "protocol/message_recorder.h"
 
 #include "base/print_error.h"
+#include "base/reason_line.h"
+#include "base/system_text.h"
+#include "base/walked_file.h"
 #include "protocol/tick_source.h"
 
+#include <cstdio>
 #include <limits>
-#include <sys/stat.h>
-#include <system_error>
+#include <string_view>
 #include <utility>
 
 namespace {
-
-bool IsFolder(std::FILE* file) {
-    struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 void PutU32(std::uint8_t* bytes, std::uint32_t value) {
     bytes[0] = static_cast<std::uint8_t>(value);
     bytes[1] = static_cast<std::uint8_t>(value >> 8);
     bytes[2] = static_cast<std::uint8_t>(value >> 16);
     bytes[3] = static_cast<std::uint8_t>(value >> 24);
+}
+
+std::string_view AsText(const std::uint8_t* bytes, std::size_t length) {
+    return {reinterpret_cast<const char*>(bytes), length};
 }
 
 } // namespace
@@ -39,12 +41,13 @@ bool MessageRecorder::StartRecording(const std::string& fileName) {
     }
     std::lock_guard lock(tableLock_);
     CloseRecording();
-    File file(std::fopen(fileName.c_str(), "wb"));
-    if (!file) {
+    FileHandle file;
+    if (const std::string reason = OpenOutputFile(fileName, file); !reason.empty()) {
         PrintError("Cannot create file \"%s\"", fileName.c_str());
+        PrintReasonLine(reason);
         return false;
     }
-    recordFile_ = std::move(file);
+    recordFile_.emplace(std::move(file), kMaxWaitingBytes);
     recordFileName_ = fileName;
     recordsWritten_ = 0;
     recording_ = true;
@@ -60,9 +63,16 @@ void MessageRecorder::StopRecording() {
 void MessageRecorder::CloseRecording() {
     if (!recordFile_)
         return;
+    if (const int error = recordFile_->Close(); error != 0)
+        SayWriteFailed(error);
     recordFile_.reset();
     recording_ = false;
     std::printf("Recording stopped.\n");
+}
+
+void MessageRecorder::SayWriteFailed(int error) const {
+    PrintError("Cannot write file \"%s\"", recordFileName_.c_str());
+    PrintReasonLine(SystemText(error));
 }
 
 bool MessageRecorder::WriteRecord(const std::uint8_t* bytes, std::size_t length) {
@@ -74,18 +84,25 @@ bool MessageRecorder::WriteRecord(const std::uint8_t* bytes, std::size_t length)
     std::uint8_t header[8];
     PutU32(header, static_cast<std::uint32_t>(now - recordClockBase_));
     PutU32(header + 4, static_cast<std::uint32_t>(length));
-    std::FILE* file = recordFile_.get();
-    const bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
-                         std::fwrite(bytes, 1, length, file) == length && std::fflush(file) == 0;
-    if (!written) {
-        // The file may now end in part of a record; anything appended after it would be misread
-        // on replay, so the recording ends here.
-        PrintError("Cannot write file \"%s\"", recordFileName_.c_str());
+    if (!recordFile_->Write(AsText(header, sizeof header), AsText(bytes, length))) {
+        // The writer has left the file with whole records only where it could; nothing more
+        // goes into it, so the recording ends here.
+        SayWriteFailed(recordFile_->Error());
         CloseRecording();
         return false;
     }
     ++recordsWritten_;
     return true;
+}
+
+void MessageRecorder::Drain() {
+    if (!recording_)
+        return;
+    std::lock_guard lock(tableLock_);
+    if (recordFile_ && !recordFile_->Drain()) {
+        SayWriteFailed(recordFile_->Error());
+        CloseRecording();
+    }
 }
 
 bool MessageRecorder::StartReplay(const std::string& fileName) {
@@ -94,37 +111,39 @@ bool MessageRecorder::StartReplay(const std::string& fileName) {
         return false;
     }
     StopReplay();
-    File file(std::fopen(fileName.c_str(), "rb"));
-    // A folder opens for reading here, and its reads fail. The check looks at the open stream:
-    // a FIFO is not opened a second time, and what was checked is what is read.
-    if (!file || IsFolder(file.get())) {
+    FileHandle file;
+    if (const std::string reason = OpenInputFile(fileName, file); !reason.empty()) {
         PrintError("Cannot open file \"%s\"", fileName.c_str());
+        PrintReasonLine(reason);
         return false;
     }
     replayFile_ = std::move(file);
     replayFileName_ = fileName;
-    reader_.emplace(replayFile_.get());
+    reader_.emplace(replayFile_.Get());
     replayClockBase_ = clock_.GetTicks();
+    clockStarted_ = false;
+    endToSay_ = false;
     nextTime_ = -1;
     nextLength_ = 0;
     if (!ReadAhead()) {
         // Not even the first record could be read: as with a file that cannot be opened, no
         // replay starts.
         reader_.reset();
-        replayFile_.reset();
+        replayFile_ = FileHandle();
         return false;
     }
     replaying_ = true;
     paused_ = false;
     std::printf("Replaying started ...\n");
+    SayWhereTheRecordsEnd();
     return true;
 }
 
 void MessageRecorder::StopReplay() {
-    if (!replayFile_)
+    if (!replayFile_.IsOpen())
         return;
     reader_.reset();
-    replayFile_.reset();
+    replayFile_ = FileHandle();
     replaying_ = false;
     nextValid_ = false;
     std::printf("Replaying stopped.\n");
@@ -155,7 +174,17 @@ void MessageRecorder::ToggleFastPlayback() {
 }
 
 bool MessageRecorder::NextDueRecord(const std::uint8_t*& bytes, std::size_t& length) {
-    if (!replaying_ || paused_ || !nextValid_)
+    if (!replaying_ || paused_)
+        return false;
+    // A FIFO's next record may have come since the last look.
+    if (!nextValid_ && reader_ && !reader_->Done()) {
+        if (!ReadAhead()) {
+            StopReplay();
+            return false;
+        }
+        SayWhereTheRecordsEnd();
+    }
+    if (!nextValid_)
         return false;
     if (!fastPlayback_ && clock_.GetTicks() - replayClockBase_ < nextTime_)
         return false;
@@ -166,6 +195,8 @@ bool MessageRecorder::NextDueRecord(const std::uint8_t*& bytes, std::size_t& len
     // The record in hand is whole and still goes out; nothing after it can be read.
     if (!ReadAhead())
         StopReplay();
+    else
+        SayWhereTheRecordsEnd();
     return true;
 }
 
@@ -180,19 +211,39 @@ bool MessageRecorder::ReadAhead() {
         nextValid_ = true;
         nextTime_ = time;
         nextLength_ = length;
+        // A FIFO's first record may come long after the start; the recorded spacing counts
+        // from it.
+        if (!clockStarted_) {
+            replayClockBase_ = clock_.GetTicks();
+            clockStarted_ = true;
+        }
+        break;
+    case RecordingReader::Result::Waiting:
         break;
     case RecordingReader::Result::Corrupt:
         PrintError("Corrupt record in \"%s\"!", replayFileName_.c_str());
         break;
     case RecordingReader::Result::End:
+        endToSay_ = true;
         break;
     case RecordingReader::Result::Error:
-        PrintError(("Cannot read file \"" + replayFileName_ +
-                    "\": " + std::generic_category().message(reader_->Error()))
+        PrintError(("Cannot read file \"" + replayFileName_ + "\": " + SystemText(reader_->Error()))
                        .c_str());
         return false;
     }
     return true;
+}
+
+void MessageRecorder::SayWhereTheRecordsEnd() {
+    if (!endToSay_)
+        return;
+    endToSay_ = false;
+    const std::size_t leftOver = reader_->LeftOver();
+    if (reader_->BytesRead() == 0)
+        std::printf("Warning: Recording \"%s\" is empty!\n", replayFileName_.c_str());
+    else if (leftOver > 0)
+        std::printf("Warning: Recording \"%s\" ends inside a record, %zu byte%s left out!\n",
+                    replayFileName_.c_str(), leftOver, leftOver == 1 ? "" : "s");
 }
 
 void MessageRecorder::StopAll() {

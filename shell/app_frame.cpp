@@ -2,9 +2,12 @@
 #include "overlay/popup_menu.h"
 #include "shell/app_base.h"
 
+#include "base/globals.h"
+#include "base/log_file.h"
 #include "engine/event_queue.h"
 #include "engine/menu.h"
 #include "protocol/com_analyzer.h"
+#include "protocol/message_recorder.h"
 #include "protocol/network_endpoints.h"
 #include "protocol/replay_pump.h"
 
@@ -66,8 +69,13 @@ void AppBase::Idle() {
         if (network_->QuitRequested())
             ExitFatally();
     }
-    if (recorder_)
+    // What the log's and the recording's readers have not taken yet goes out as they take it.
+    if (g_logFile)
+        g_logFile->Drain();
+    if (recorder_) {
+        recorder_->Drain();
         PumpReplay(*recorder_, objectTable_);
+    }
     objectTable_.ProcessMessages();
     // A program that has loaded no map has no camera to move.
     if (draw3D_ && followCamera_) {

@@ -7,8 +7,11 @@
 #include "tests/protocol/console_capture.h"
 #include "tests/protocol/loopback.h"
 
+#include "base/file_handle.h"
 #include "protocol/network_endpoints.h"
 #include "protocol/recording_reader.h"
+
+#include <fcntl.h>
 
 namespace {
 
@@ -26,17 +29,16 @@ protected:
         args.insert(args.end(), scenario.begin(), scenario.end());
         const RunResult r = Run("simpeer", args);
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        std::FILE* file = std::fopen((Dir() / "scenario.rec").c_str(), "rb");
+        const FileHandle file(open((Dir() / "scenario.rec").c_str(), O_RDONLY | O_CLOEXEC));
         std::vector<Bytes> frames;
-        if (!file)
+        if (!file.IsOpen())
             return frames;
-        RecordingReader reader(file);
+        RecordingReader reader(file.Get());
         Bytes buffer;
         std::uint32_t time = 0;
         std::size_t length = 0;
         while (reader.Read(buffer, time, length) == RecordingReader::Result::Record)
             frames.emplace_back(buffer.begin(), buffer.begin() + std::ptrdiff_t(length));
-        std::fclose(file);
         return frames;
     }
     std::vector<std::string> Discover() const {

@@ -69,6 +69,7 @@ StartedProgram::StartedProgram(const std::filesystem::path& program,
     std::vector<char*> envp = PointersTo(envTexts);
     const std::string dir = workDir.string();
     const rlimit addressSpace{options.addressSpace, options.addressSpace};
+    const rlimit fileSize{options.fileSize, options.fileSize};
 
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0) {
@@ -87,7 +88,8 @@ StartedProgram::StartedProgram(const std::filesystem::path& program,
         const int devNull = open("/dev/null", O_RDONLY);
         if (devNull < 0 || dup2(devNull, STDIN_FILENO) < 0 || dup2(outPipe[1], STDOUT_FILENO) < 0 ||
             dup2(errPipe[1], STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0 ||
-            (options.addressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0))
+            (options.addressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0) ||
+            (options.fileSize != 0 && setrlimit(RLIMIT_FSIZE, &fileSize) != 0))
             _exit(127);
         for (const int closed : options.closedStreams)
             close(closed);

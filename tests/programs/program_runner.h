@@ -55,6 +55,9 @@ struct RunOptions {
     // Standard descriptors (0, 1, 2) that the program starts with closed, as `>&-` leaves them;
     // what it would write there the test does not see.
     std::vector<int> closedStreams;
+    // The bytes a file the program writes may grow to (RLIMIT_FSIZE), a full disk in effect; 0
+    // for no limit of the test's own.
+    std::size_t fileSize = 0;
 };
 
 struct RunResult {

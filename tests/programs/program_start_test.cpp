@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,7 +53,8 @@ struct LogCase {
     const char* name;
     const char* config;
     const char* expectedOut;
-    const char* createdLog; // the log file that must exist afterwards, empty, or null for none
+    const char* createdLog;     // the log file that must exist afterwards, empty, or null for none
+    const char* fifo = nullptr; // a FIFO made before the start, that no one reads
 };
 
 void PrintTo(const LogCase& c, std::ostream* os) {
@@ -65,7 +67,13 @@ TEST_P(LogFileTest, OpensTheLogNamedByLogfile) {
     const LogCase& c = GetParam();
     WriteFile("old.log", "left from an earlier run\n");
     WriteFile("tavril3d.cfg", c.config);
-    const RunResult r = Run("tavril3d");
+    if (c.fifo) {
+        ASSERT_EQ(mkfifo((Dir() / c.fifo).c_str(), 0600), 0);
+    }
+    RunOptions options;
+    options.timeLimit = kEffectLimit;
+    const RunResult r = Run("tavril3d", {}, options);
+    EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, c.expectedOut + kNoCapacity);
     if (c.createdLog) {
@@ -86,7 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"PercentInName", "LOGFILE=100%s.log\n", "Logfile \"100%s.log\" created.\n",
                 "100%s.log"},
         LogCase{"MissingFolder", "LOGFILE=no/such/folder/run.log\n",
-                "Warning: Cannot create logfile \"no/such/folder/run.log\"!\n", nullptr}),
+                "Warning: Cannot create logfile \"no/such/folder/run.log\"!\n"
+                "Reason: No such file or directory\n",
+                nullptr},
+        LogCase{"Folder", "LOGFILE=.\n",
+                "Warning: Cannot create logfile \".\"!\nReason: Is a directory\n", nullptr},
+        // The start goes on at once, without a log.
+        LogCase{"AFifoThatNoOneReads", "LOGFILE=run.log\n",
+                "Warning: Cannot create logfile \"run.log\"!\n"
+                "Reason: No such device or address\n",
+                nullptr, "run.log"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramStartTest, LogfileNameLongerThan1024CharactersIsUsedWhole) {

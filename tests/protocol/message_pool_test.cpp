@@ -182,7 +182,7 @@ TEST_F(MessagePoolTest, ATableDestroyedWithMessagesPendingLeavesNothingOnTheHeap
 
 TEST_F(MessagePoolTest, SteadyTrafficTakesNothingMoreFromTheHeap) {
     // Log off, as a viewer usually runs.
-    std::FILE* log = std::exchange(g_logFile, nullptr);
+    LogFile* log = std::exchange(g_logFile, nullptr);
     KeepTranscript(false);
     FrameWriter positions = Writer(MessageType::SETPOS_2D);
     for (int i = 0; i < 3 * kCapacity; ++i)

@@ -6,19 +6,29 @@
 #include "protocol/replay_pump.h"
 #include "protocol/tick_source.h"
 
+#include "tests/support/effect_limit.h"
+#include "tests/support/fifo_ends.h"
+#include "tests/support/file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <poll.h>
 #include <sys/fanotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -242,7 +252,8 @@ TEST_F(MessageRecorderTest, LargeRecordsGrowTheBuffersAndReplayIntact) {
 struct BadFile {
     const char* name;
     Bytes tail;   // what follows two good records
-    bool corrupt; // reported as corrupt and followed by a good record; otherwise the file ends
+    bool corrupt; // reported as corrupt and followed by a good record; otherwise the file ends,
+                  // the tail left out
 };
 
 void PrintTo(const BadFile& file, std::ostream* out) {
@@ -263,7 +274,10 @@ TEST_P(BadRecordTest, ReplayEndsAtTheBadRecord) {
     EXPECT_EQ(sink.Frames(), (std::vector<Bytes>{kReset, kKill}));
     EXPECT_TRUE(recorder.IsReplaying());
     const std::string corruptLine = "\nError: Corrupt record in \"" + path + "\"!\n\n";
-    EXPECT_EQ(console.Text(), "Replaying started ...\n" + (GetParam().corrupt ? corruptLine : ""));
+    const std::string cutLine = "Warning: Recording \"" + path + "\" ends inside a record, " +
+                                std::to_string(GetParam().tail.size()) + " bytes left out!\n";
+    EXPECT_EQ(console.Text(),
+              "Replaying started ...\n" + (GetParam().corrupt ? corruptLine : cutLine));
 }
 
 Bytes Header(std::uint32_t time, std::uint32_t length) {
@@ -300,6 +314,49 @@ INSTANTIATE_TEST_SUITE_P(
                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where a recording's records end: at the end of a whole record without a word, else with one
+// line, after every whole record has been replayed.
+struct RecordingEnd {
+    const char* name;
+    Bytes file;
+    std::size_t records;       // replayed whole
+    const char* lineAfterName; // after "Warning: Recording "NAME""; empty for none
+};
+
+void PrintTo(const RecordingEnd& end, std::ostream* out) {
+    *out << end.name;
+}
+
+class RecordingEndTest : public MessageRecorderTest,
+                         public ::testing::WithParamInterface<RecordingEnd> {};
+
+TEST_P(RecordingEndTest, SaysWhetherTheFileIsEmptyOrCutInsideARecord) {
+    StartReplay(GetParam().file);
+    for (int i = 0; i < 3; ++i) {
+        clock.Advance(1000);
+        Pump();
+    }
+    EXPECT_EQ(sink.Count(), GetParam().records);
+    EXPECT_TRUE(recorder.IsReplaying());
+    const std::string line = GetParam().lineAfterName;
+    EXPECT_EQ(console.Text(),
+              "Replaying started ...\n" +
+                  (line.empty() ? "" : "Warning: Recording \"" + path + "\"" + line + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecordingEndTest,
+    ::testing::Values(RecordingEnd{"Empty", {}, 0, " is empty!"},
+                      RecordingEnd{"OneByte", {0}, 0, " ends inside a record, 1 byte left out!"},
+                      RecordingEnd{"FiveBytes", Cut(Record(0, kKill), 5), 0,
+                                   " ends inside a record, 5 bytes left out!"},
+                      RecordingEnd{"WholeRecords", Concat({Record(0, kReset), Record(40, kKill)}),
+                                   2, ""},
+                      RecordingEnd{"CutAfterWholeRecords",
+                                   Concat({Record(0, kReset), Record(40, kKill), Cut(kLong, 60)}),
+                                   2, " ends inside a record, 60 bytes left out!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MessageRecorderTest, RecordingAndReplayingExcludeEachOther) {
     WriteFile(Record(0, kReset));
     const std::string other = (directory / "other.rec").string();
@@ -326,10 +383,13 @@ TEST_F(MessageRecorderTest, FilesThatCannotBeOpenedAreReported) {
     EXPECT_FALSE(recorder.IsReplaying());
     EXPECT_FALSE(recorder.IsRecording());
     EXPECT_EQ(console.Text(), "\nError: Cannot open file \"" + missing + "\"\n\n" +
-                                  "\nError: Cannot create file \"" + missing + "\"\n\n");
+                                  "Reason: No such file or directory\n" +
+                                  "\nError: Cannot create file \"" + missing + "\"\n\n" +
+                                  "Reason: No such file or directory\n");
 }
 
-// What lies at the replay's file name when no replay can start, and the error line after "Error: ".
+// What lies at the replay's file name when no replay can start, the error line after "Error: ",
+// and the lines after it.
 struct Unreplayable {
     const char* name;
     // Makes what lies there, in the test's folder when it needs one; empty when the system has
@@ -337,6 +397,7 @@ struct Unreplayable {
     std::string (*make)(const std::filesystem::path& directory);
     const char* lineBeforeName;
     const char* lineAfterName;
+    const char* reasonLine;
 };
 
 void PrintTo(const Unreplayable& file, std::ostream* out) {
@@ -355,7 +416,7 @@ TEST_P(UnreplayableTest, SaysWhyAndStartsNoReplay) {
     EXPECT_EQ(Pump(), 0);
     recorder.StopReplay();
     EXPECT_EQ(console.Text(), std::string("\nError: ") + GetParam().lineBeforeName + file +
-                                  GetParam().lineAfterName + "\n\n");
+                                  GetParam().lineAfterName + "\n\n" + GetParam().reasonLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -366,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                          std::filesystem::create_directory(directory / "run.rec");
                          return (directory / "run.rec").string();
                      },
-                     "Cannot open file \"", "\""},
+                     "Cannot open file \"", "\"", "Reason: Is a directory\n"},
         // A process's memory read from address 0, which is never mapped: the first read fails.
         Unreplayable{"FirstReadFails",
                      [](const std::filesystem::path&) {
@@ -374,26 +435,171 @@ INSTANTIATE_TEST_SUITE_P(
                                     ? std::string("/proc/self/mem")
                                     : std::string();
                      },
-                     "Cannot read file \"", "\": Input/output error"}),
+                     "Cannot read file \"", "\": Input/output error", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessageRecorderTest, AFifoReplaysLikeAFile) {
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     const Bytes records = Concat({Record(0, kReset), Record(0, kKill)});
-    // Opening a FIFO for reading waits for a writer, here as in any reader.
+    // The writer comes once the replay has opened the FIFO, writes the whole recording and goes.
     std::thread writer([&] {
-        const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const int fd = OpenEnd(path, O_WRONLY);
+        ASSERT_GE(fd, 0) << "the replay did not open the FIFO: " << std::strerror(errno);
         EXPECT_EQ(write(fd, records.data(), records.size()), ssize_t(records.size()));
         close(fd);
     });
-    EXPECT_TRUE(recorder.StartReplay(path));
-    // Every record is due at once; the reads wait for the writer's bytes and then its close.
-    EXPECT_EQ(Pump(), 2);
+    {
+        HangGuard guard("the replay's start");
+        EXPECT_TRUE(recorder.StartReplay(path));
+    }
+    // Every record is due at once, and is replayed as soon as it has come.
+    const auto limit = std::chrono::steady_clock::now() + kEffectLimit;
+    while (sink.Count() < 2 && std::chrono::steady_clock::now() < limit)
+        Pump();
     writer.join();
     EXPECT_EQ(sink.Frames(), (std::vector<Bytes>{kReset, kKill}));
     EXPECT_TRUE(recorder.IsReplaying());
     EXPECT_EQ(console.Text(), "Replaying started ...\n");
 }
+
+TEST_F(MessageRecorderTest, AFifoReplaysWhatComesAndEndsOnlyOnceAWriterHasGone) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    {
+        HangGuard guard("the replay's start without a writer");
+        ASSERT_TRUE(recorder.StartReplay(path));
+    }
+    const auto pumpFrames = [&](int frames, int step) {
+        HangGuard guard("the replay's frames");
+        int replayed = 0;
+        for (int i = 0; i < frames; ++i, clock.Advance(step))
+            replayed += Pump();
+        return replayed;
+    };
+    // No writer yet: frames go on, with no record and no end.
+    EXPECT_EQ(pumpFrames(5, 1000), 0);
+    EXPECT_TRUE(recorder.IsReplaying());
+
+    const int writer = OpenEnd(path, O_WRONLY);
+    ASSERT_GE(writer, 0) << std::strerror(errno);
+    const Bytes cut = Cut(Record(0, kSetPos), 11);
+    const Bytes sent = Concat({Record(0, kReset), Record(30, kKill), cut});
+    ASSERT_EQ(write(writer, sent.data(), sent.size()), ssize_t(sent.size()));
+    // The recorded spacing counts from the first record's coming, not from the replay's start.
+    EXPECT_EQ(pumpFrames(3, 10), 1);
+    EXPECT_EQ(pumpFrames(1, 10), 1);
+    EXPECT_EQ(sink.Frames(), (std::vector<Bytes>{kReset, kKill}));
+    // The writer has gone quiet in the middle of a record: frames go on, and it is no end.
+    EXPECT_EQ(pumpFrames(5, 1000), 0);
+    EXPECT_EQ(console.Text(), "Replaying started ...\n");
+
+    close(writer);
+    pumpFrames(1, 10);
+    EXPECT_EQ(sink.Count(), 2u);
+    EXPECT_TRUE(recorder.IsReplaying());
+    EXPECT_EQ(console.Text(), "Replaying started ...\nWarning: Recording \"" + path +
+                                  "\" ends inside a record, 11 bytes left out!\n");
+}
+
+TEST_F(MessageRecorderTest, AFifoThatNoOneReadsIsNotRecordedInto) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    {
+        HangGuard guard("the recording's start without a reader");
+        EXPECT_FALSE(recorder.StartRecording(path));
+    }
+    EXPECT_FALSE(recorder.IsRecording());
+    EXPECT_EQ(console.Text(), "\nError: Cannot create file \"" + path +
+                                  "\"\n\nReason: No such device or address\n");
+}
+
+TEST_F(MessageRecorderTest, ARecordingReaderThatStopsReadingHoldsNothingUp) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const int reader = OpenEnd(path, O_RDONLY);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(recorder.StartRecording(path));
+    // Far more than the FIFO holds, in records that do not fit its room evenly.
+    std::vector<Bytes> frames;
+    Bytes expected;
+    for (std::uint8_t i = 0; i < 40; ++i) {
+        frames.push_back(MakeFrame(9, Pattern(10007, i)));
+        expected = Concat({expected, Record(0, frames.back())});
+    }
+    {
+        HangGuard guard("recording into a FIFO that is not read");
+        for (const Bytes& frame : frames)
+            EXPECT_TRUE(Enqueue(frame));
+    }
+    // The reader takes what there is, and each frame's drain what waited.
+    Bytes taken;
+    const auto limit = std::chrono::steady_clock::now() + kEffectLimit;
+    while (taken.size() < expected.size() && std::chrono::steady_clock::now() < limit) {
+        taken = Concat({taken, ToBytes(ReadAvailable(reader))});
+        recorder.Drain();
+    }
+    EXPECT_TRUE(taken == expected) << taken.size() << " bytes of " << expected.size();
+    recorder.StopRecording();
+    close(reader);
+    EXPECT_EQ(console.Text(), "Recording started ...\nRecording stopped.\n");
+}
+
+// The writes that end a recording into a FIFO, and what its reader finds then: whole records
+// only, where the failure leaves a choice.
+struct FifoEnd {
+    const char* name;
+    // What the reader does once the recording has started: stop reading, or close its end.
+    bool readerCloses;
+    // The sizes of the records' payloads, enqueued one after the other.
+    std::vector<std::size_t> payloads;
+    bool stopRecording; // the recording is then stopped by F11
+    const char* reason;
+};
+
+void PrintTo(const FifoEnd& end, std::ostream* out) {
+    *out << end.name;
+}
+
+class FifoEndTest : public MessageRecorderTest, public ::testing::WithParamInterface<FifoEnd> {};
+
+TEST_P(FifoEndTest, EndsTheRecordingWithTheWriteLineAndItsReason) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    int reader = OpenEnd(path, O_RDONLY);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(recorder.StartRecording(path));
+    if (GetParam().readerCloses) {
+        close(reader);
+        reader = -1;
+    }
+    {
+        HangGuard guard("recording into the FIFO");
+        for (std::size_t i = 0; i < GetParam().payloads.size() && recorder.IsRecording(); ++i)
+            Enqueue(MakeFrame(9, Pattern(GetParam().payloads[i], std::uint8_t(i))));
+        if (GetParam().stopRecording)
+            recorder.StopRecording();
+    }
+    EXPECT_FALSE(recorder.IsRecording());
+    EXPECT_EQ(console.Text(), "Recording started ...\n\nError: Cannot write file \"" + path +
+                                  "\"\n\nReason: " + GetParam().reason + "\nRecording stopped.\n");
+    if (reader >= 0)
+        close(reader);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fifos, FifoEndTest,
+    ::testing::Values(
+        // A reader gone makes the write fail, never the program end by SIGPIPE.
+        FifoEnd{"ReaderClosed", true, {100}, false, "Broken pipe"},
+        // 64 MB wait at most; the record that would go past that ends the recording.
+        FifoEnd{"BeyondTheBound",
+                false,
+                {16 << 20, 16 << 20, 16 << 20, 16 << 20, 16 << 20},
+                false,
+                "Resource temporarily unavailable"},
+        // What waits when the recording stops can no longer be written.
+        FifoEnd{"StoppedWithRecordsWaiting",
+                false,
+                {200000},
+                true,
+                "Resource temporarily unavailable"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Lets the first reads of one file through and refuses every later one, as an on-access scanner
 // refuses a file it does not trust: the kernel asks before each read, and a refused read fails
@@ -481,7 +687,44 @@ TEST_F(MessageRecorderTest, FailedWriteStopsTheRecording) {
     EXPECT_FALSE(Enqueue(kReset));
     EXPECT_EQ(console.Text(), "Recording started ...\n"
                               "\nError: Cannot write file \"/dev/full\"\n\n"
+                              "Reason: No space left on device\n"
                               "Recording stopped.\n");
+}
+
+TEST_F(MessageRecorderTest, AFileThatFillsUpKeepsItsWholeRecordsOnly) {
+    ASSERT_TRUE(recorder.StartRecording(path));
+    {
+        // Room for the reset's record (13 bytes) and 7 bytes of the next one.
+        const FileSizeLimit limit(20);
+        EXPECT_TRUE(Enqueue(kReset));
+        EXPECT_FALSE(Enqueue(kSetPos));
+    }
+    EXPECT_FALSE(recorder.IsRecording());
+    EXPECT_EQ(ReadFile(), Record(0, kReset));
+    EXPECT_EQ(console.Text(), "Recording started ...\n"
+                              "\nError: Cannot write file \"" +
+                                  path +
+                                  "\"\n\n"
+                                  "Reason: File too large\n"
+                                  "Recording stopped.\n");
+}
+
+TEST_F(MessageRecorderTest, ALinkOfAnotherUserIsNotFollowed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the link to another user";
+    const std::filesystem::path target = directory / "root-only";
+    std::ofstream(target) << "secret\n";
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write);
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(recorder.StartRecording(path));
+    EXPECT_FALSE(recorder.StartReplay(path));
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "secret\n");
+    const std::string reason = "Reason: Link \"" + path + "\" belongs to another user\n";
+    EXPECT_EQ(console.Text(), "\nError: Cannot create file \"" + path + "\"\n\n" + reason +
+                                  "\nError: Cannot open file \"" + path + "\"\n\n" + reason);
 }
 
 TEST_F(MessageRecorderTest, StartingAndStoppingARecordingWaitForTheTableLock) {

@@ -2,6 +2,7 @@
 // behind a reset, the analyser's filter, the agent records it makes, the lock, destruction.
 #include "tests/protocol/world_fixture.h"
 
+#include "base/file_handle.h"
 #include "base/globals.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/message_recorder.h"
@@ -9,6 +10,7 @@
 #include "protocol/recording_reader.h"
 #include "protocol/tick_source.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/resource.h>
 #include <thread>
@@ -219,16 +221,15 @@ TEST_F(ObjectTableTest, EveryWholeFrameIsRecordedBeforeFilterAndHoldBack) {
     Enqueue(Frame{4, 0}); // not a frame: dropped unrecorded
     recorder.StopRecording();
 
-    std::FILE* recording = std::fopen(file.c_str(), "rb");
-    ASSERT_NE(recording, nullptr);
-    RecordingReader reader(recording);
+    const FileHandle recording(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(recording.IsOpen());
+    RecordingReader reader(recording.Get());
     std::vector<std::uint8_t> buffer;
     std::uint32_t time = 0;
     std::size_t length = 0;
     std::vector<Frame> recorded;
     while (reader.Read(buffer, time, length) == RecordingReader::Result::Record)
         recorded.emplace_back(buffer.begin(), buffer.begin() + length);
-    std::fclose(recording);
     std::filesystem::remove(file);
     EXPECT_EQ(recorded, frames);
     EXPECT_EQ(Log(), SetPosLine(1, 10) + "RESET();\n");

@@ -47,8 +47,8 @@ void WorldTest::SetUp() {
     // The marker keys, read by each world at its first marker and first update.
     UseConfig("MAX_OBJECT_COUNT=" + std::to_string(kCapacity) +
               "\nACTION_TIMEOUT=2\nACTION_SPEED_COEF=0.1\n");
-    g_logFile = std::tmpfile();
-    ASSERT_NE(g_logFile, nullptr);
+    log_.emplace();
+    ASSERT_TRUE(log_->IsOpen());
     FreshAnalyzer();
     TakeTranscript();
     table_ = std::make_unique<ObjectTable>();
@@ -56,9 +56,7 @@ void WorldTest::SetUp() {
 
 void WorldTest::TearDown() {
     table_.reset();
-    if (g_logFile)
-        std::fclose(g_logFile);
-    g_logFile = nullptr;
+    log_.reset();
     DropConfig();
 }
 
@@ -70,19 +68,4 @@ void WorldTest::Enqueue(const std::vector<Frame>& frames) {
 std::string WorldTest::Process() {
     table_->ProcessMessages();
     return TakeTranscript();
-}
-
-// Read from the file descriptor without flushing the stream: what is there has been flushed by
-// the table itself, as every log line must be.
-std::string WorldTest::Log() const {
-    std::string text;
-    char buffer[4096];
-    for (off_t offset = 0;;) {
-        const ssize_t got = pread(fileno(g_logFile), buffer, sizeof buffer, offset);
-        if (got <= 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        offset += got;
-    }
-    return text;
 }

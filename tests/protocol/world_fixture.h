@@ -3,11 +3,13 @@
 #include "protocol/com_analyzer.h"
 #include "protocol/frame_writer.h"
 #include "protocol/object_table.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/world_stand_in.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +41,10 @@ protected:
     void Enqueue(const Frame& frame) { Enqueue(std::vector<Frame>{frame}); }
     // One frame's worth of processing: what the probes wrote.
     std::string Process();
-    // Everything the log file holds so far, as far as it has been flushed.
-    std::string Log() const;
+    // Everything the log file holds so far.
+    std::string Log() const { return log_->Text(); }
 
+    std::optional<LogCapture> log_;
     WorldStandIn world_;
     std::unique_ptr<ObjectTable> table_;
 };

@@ -3,6 +3,7 @@
 // HumRed in Jakarta's agents window brings the request list beside it, and selecting one of its
 // lines brings the batch windows of that request, as the simulation answers them.
 #include "base/globals.h"
+#include "base/log_file.h"
 #include "overlay/agents_window.h"
 #include "overlay/batch_info_window.h"
 #include "overlay/request_list_window.h"
@@ -115,8 +116,9 @@ TEST_F(App3DNetworkTest, HumRedBringsTheRequestListAndALineItsBatchWindows) {
     dryRun.insert(dryRun.end(), world.begin(), world.end());
     ASSERT_EQ(RunProgram(ProgramPath("simpeer"), Dir(), dryRun).exitCode, 0);
     ASSERT_GT(FileSize("whole.log"), 0u);
-    g_logFile = std::fopen("run.log", "w");
-    ASSERT_NE(g_logFile, nullptr);
+    std::string refused;
+    g_logFile = LogFile::Open("run.log", refused).release();
+    ASSERT_NE(g_logFile, nullptr) << refused;
     // The world at once, then the connection kept for the answers until the application goes.
     std::vector<std::string> live{"--connect", "127.0.0.1:" + std::to_string(tcpPort), "--wait",
                                   "60"};

@@ -3,6 +3,7 @@
 // markers ticking in it, the analyser's panel over the overlay, and the agents and markers it
 // owns at tear-down.
 #include "tests/shell/app_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/world_stand_in.h"
 
 #include "protocol/action_marker.h"
@@ -14,6 +15,7 @@
 #include "protocol/palette.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -43,23 +45,14 @@ std::string Recording(const std::vector<Bytes>& frames) {
     return file;
 }
 
-std::string ReadAll(std::FILE* file) {
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::getc(file)) != EOF;)
-        text.push_back(static_cast<char>(c));
-    return text;
-}
-
 class AppWorld : public AppFixture {
 protected:
     void TearDown() override {
         AppFixture::TearDown();
-        if (g_logFile)
-            std::fclose(g_logFile);
-        g_logFile = nullptr;
+        log_.reset();
     }
+
+    std::optional<LogCapture> log_;
 
     // Outlives the application, whose tear-down still tells it about the markers it hosted.
     StandInObject host_{"Car_1", 1};
@@ -90,8 +83,8 @@ TEST_F(AppWorld, TheRunCallMakesThePaletteFirst) {
 
 TEST_F(AppWorld, EachFrameEnqueuesTheDueReplayedFramesAndProcessesTheTable) {
     Start();
-    g_logFile = std::tmpfile();
-    ASSERT_NE(g_logFile, nullptr);
+    log_.emplace();
+    ASSERT_TRUE(log_->IsOpen());
     TestApp& app = Make();
     Write("replay.rec",
           Recording({MakeFrame(MessageType::RESET),
@@ -100,7 +93,7 @@ TEST_F(AppWorld, EachFrameEnqueuesTheDueReplayedFramesAndProcessesTheTable) {
     TakeTranscript();
 
     Frame();
-    EXPECT_EQ(ReadAll(g_logFile), "RESET();\nKILL(ID=3);\n");
+    EXPECT_EQ(log_->Text(), "RESET();\nKILL(ID=3);\n");
     // The reset let the frame held behind it in within the same processing pass.
     EXPECT_EQ(TakeTranscript(), "table: RESET();\ntable: KILL(ID=3);\n");
     EXPECT_FALSE(app.GetObjectTable().IsResetPending());

@@ -117,7 +117,8 @@ TEST_F(SharedKeysTest, RecorderKeysRecordReplayPauseAndSpeedUp) {
 TEST_F(SharedKeysTest, AReplayStartWithoutFileStillResetsTheWorld) {
     TestApp& app = Open();
     TakeTranscript();
-    EXPECT_EQ(Press(app, engine::kKeyF12), "\nError: Cannot open file \"rec.bin\"\n\n");
+    EXPECT_EQ(Press(app, engine::kKeyF12),
+              "\nError: Cannot open file \"rec.bin\"\n\nReason: No such file or directory\n");
     EXPECT_EQ(TakeTranscript(), "table: RESET();\n");
     EXPECT_FALSE(app.GetRecorder()->IsReplaying());
 }

@@ -1,6 +1,7 @@
 // Recording and replaying on the flat map: a recorded session replayed in fast playback makes
 // the same map objects at the same places, and a replay start while recording resets the world,
 // records the reset and is refused.
+#include "base/file_handle.h"
 #include "protocol/message_recorder.h"
 #include "protocol/object_table.h"
 #include "protocol/recording_reader.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <vector>
 
@@ -81,9 +83,9 @@ TEST_F(ReplayTest, AReplayStartWhileRecordingResetsTheWorldAndIsRefused) {
     EXPECT_FALSE(app_->GetRecorder()->IsReplaying());
     // The reset is the recording's first record.
     Key(kF11);
-    std::FILE* file = std::fopen("session.rec", "rb");
-    ASSERT_NE(file, nullptr);
-    RecordingReader reader(file);
+    const FileHandle file(open("session.rec", O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(file.IsOpen());
+    RecordingReader reader(file.Get());
     std::vector<std::uint8_t> buffer;
     std::uint32_t time = 0;
     std::size_t length = 0;
@@ -92,7 +94,6 @@ TEST_F(ReplayTest, AReplayStartWhileRecordingResetsTheWorldAndIsRefused) {
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + length),
               std::vector<std::uint8_t>(reset.begin(), reset.end()));
     EXPECT_EQ(reader.Read(buffer, time, length), RecordingReader::Result::End);
-    std::fclose(file);
 }
 
 } // namespace
