@@ -48,7 +48,8 @@ public:
 
     // Reads MAX_OBJECT_COUNT and allocates the per-id arrays and the pair matrices. A value
     // outside 0 to 65536, or matrices that cannot be had, end the program with an error line.
-    // The messages that wait for ids without an object take at most the budget in all.
+    // What waits for ids without an object (messages, and agent records without a host) takes
+    // at most the budget in all.
     explicit ObjectTable(int waitingBudgetMegabytes = WaitingMessages::kBudgetMegabytes);
     // Deletes the object state of every id; the displayed objects are released by their owner.
     ~ObjectTable() override;
@@ -88,7 +89,8 @@ public:
     int GetDeferredCount() const { return deferred_.Count(); }
     // The state of an id, or null (also for an id outside the table).
     ObjectMessageState* GetState(int id) const;
-    // The list messages that wait in the states of ids without an object.
+    // Everything that waits for an object: the messages of the states of ids without one, and
+    // the agent records without a host that the table made.
     const WaitingMessages& GetWaitingMessages() const { return waiting_; }
 
     // The object of an id, or null when the id is below 0 or above the highest id in use, or
