@@ -20,11 +20,12 @@
 class WaitingMessages {
 public:
     // Ordinary traffic waits here too: what comes with an object's CREATE waits until the next
-    // frame binds it. The stand-in's largest world (525 objects with their agents and charts)
-    // has at most 160 KB waiting at once, some 300 bytes an object, so 32 MB holds the start of a
-    // world that fills all 65,536 ids. It is also the most that ids which never get an object can
-    // cost: with the receive buffer and the heap's slack, a viewer grows by about 40 MB on them,
-    // whatever the peer sends.
+    // frame binds it, and so do the records of the agents it announces. The stand-in's largest
+    // world (525 objects with their agents and charts) has at most 470 KB waiting at once, some
+    // 900 bytes an object, so 32 MB holds the start of a world of 35,000 objects that all come
+    // before one frame. It is also the most that ids which never get an object keep: on each
+    // stream of bench/waiting_memory a viewer has grown by at most 33 MB once the peer has gone
+    // (while a frame comes in, the receive buffer holds it as well).
     static constexpr int kBudgetMegabytes = 32;
 
     explicit WaitingMessages(int budgetMegabytes = kBudgetMegabytes);
