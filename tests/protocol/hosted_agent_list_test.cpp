@@ -1,6 +1,8 @@
 // The application's agent list: records in order of arrival, the first of a name found by its
 // name, a record taken out wherever it stands, also when names repeat and when the budget of the
 // waiting messages takes it.
+#include "tests/support/world_stand_in.h"
+
 #include "protocol/com_analyzer.h"
 #include "protocol/hosted_agent.h"
 #include "protocol/message.h"
@@ -65,7 +67,8 @@ TEST(HostedAgentListTest, FindsTheFirstOfANameAndTakesARecordOutWhereverItStands
     ExpectLike(list, {again}, names);
 }
 
-// A record that the budget takes leaves the list as Remove takes it out, wherever it stands.
+// A record that the budget takes leaves the list as Remove takes it out, wherever it stands; one
+// that gets a host leaves the budget.
 TEST(HostedAgentListTest, ARecordThatTheBudgetTakesLeavesTheList) {
     WaitingMessages waiting(1);
     HostedAgentList list;
@@ -79,6 +82,12 @@ TEST(HostedAgentListTest, ARecordThatTheBudgetTakesLeavesTheList) {
     list.Wait(*model[1], 4);
     EXPECT_TRUE(model[1]->IsWaiting());
     EXPECT_FALSE(model[0]->IsWaiting()) << "a record waits only when told";
+    // One that gets a host waits no longer.
+    StandInObject host("Town", 2);
+    list.Wait(*model[3], 2);
+    model[3]->SetHost(&host);
+    EXPECT_FALSE(model[3]->IsWaiting());
+    EXPECT_EQ(waiting.GetCount(), 1u);
     // Room asked for the whole budget takes all that waits.
     ComAnalyzer::FrameCounts counts;
     waiting.Trim(counts, waiting.GetBudget());

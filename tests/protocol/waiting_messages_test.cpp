@@ -12,8 +12,10 @@
 #include "protocol/message_footprint.h"
 #include "protocol/message_header.h"
 #include "protocol/object_message_state.h"
+#include "protocol/table_messages.h"
 #include "protocol/waiting_messages.h"
 
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -309,6 +311,24 @@ TEST_P(KindTest, SpreadOverIdsTheOldestGoFirstEachToldForItsId) {
     EXPECT_EQ(ApplyProbe(*states.back(), ids - 1), lines.back());
 }
 
+// What an object had not applied when it goes waits for the next one, in the budget.
+TEST_P(KindTest, WhatAnObjectLosesBeforeItsFrameWaitsForTheNextOne) {
+    const Kind& kind = GetParam();
+    WaitingMessages waiting(kBudgetMegabytes);
+    StandInObject object("Car", 3);
+    ObjectMessageState state(3, &object, waiting);
+    std::unique_ptr<Message> message = MessageOf(kind.record(3, 1));
+    const std::string line = "3: " + FormatLogLine(*message);
+    const std::size_t footprint = MessageFootprint(*message);
+    ComAnalyzer::FrameCounts counts;
+    state.Store(PooledMessage<Message>(message.release()), counts);
+    EXPECT_EQ(waiting.GetCount(), 0u) << "a message for an object does not wait";
+    state.SetObject(nullptr);
+    EXPECT_EQ(waiting.GetCount(), 1u);
+    EXPECT_EQ(waiting.GetBytes(), footprint);
+    EXPECT_EQ(HeldProbe(state), line);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, KindTest, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -369,6 +389,45 @@ TEST_F(WaitingSpreadTest, OverEveryIdOfTheTableTheNewestAreKeptAndEachIdIsToldOn
     EXPECT_EQ(Waiting(), expected);
 }
 
+// Records of a fixed size, read over the message pending for their id in place, keep the budget
+// as strictly as the others: room is made before one joins, the oldest go first.
+using FixedSizeTest = WorldTest;
+
+TEST_F(FixedSizeTest, RecordsReadInPlaceKeepTheBudgetToo) {
+    MessagePool pool;
+    WaitingMessages waiting(kBudgetMegabytes);
+    const std::size_t footprint = HeapBlockBytes(sizeof(SetPos2DMessage));
+    const int ids = static_cast<int>(kBudget / footprint * 5 / 4);
+    std::vector<std::unique_ptr<ObjectMessageState>> states;
+    const ConsoleCapture console;
+    for (int id = 0; id < ids; ++id) {
+        states.push_back(std::make_unique<ObjectMessageState>(id, nullptr, waiting));
+        // Twice, as a newer record comes for the same id: the second is read over the first.
+        for (int x = 1; x <= 2; ++x) {
+            ComAnalyzer::FrameCounts counts;
+            SetPos2DMessage& position = states.back()->Overwrite<SetPos2DMessage>(pool, counts);
+            position.id = static_cast<std::uint16_t>(id);
+            position.x = static_cast<std::uint16_t>(x);
+            g_comAnalyzer.Add(counts);
+            ASSERT_LE(waiting.GetBytes(), kBudget) << id;
+        }
+    }
+    const std::size_t kept = waiting.GetCount();
+    EXPECT_EQ(waiting.GetBytes(), kept * footprint);
+    EXPECT_GT((kept + 1) * footprint, kBudget) << "what is kept fills the budget";
+    EXPECT_EQ(AnalyserDropped(MessageType::SETPOS_2D), ids + (ids - kept))
+        << "each first one replaced, then the oldest";
+    EXPECT_EQ(console.Count("Warning: Messages for ID="), static_cast<int>(ids - kept));
+    for (int id = 0; id < ids; ++id) {
+        const bool newest = static_cast<std::size_t>(id) >= ids - kept;
+        EXPECT_EQ(HeldProbe(*states[static_cast<std::size_t>(id)]),
+                  newest ? std::to_string(id) + ": SETPOS_2D(ID=" + std::to_string(id) +
+                               ", X=2, Y=0, ANGLE=0);\n"
+                         : "")
+            << id;
+    }
+}
+
 // The agent records without a host wait beside the messages: one made for an announcement whose
 // parent has no object, and one that a released object leaves behind; past the budget the oldest
 // of all go, the records counted as dropped announcements.
@@ -427,6 +486,23 @@ TEST_F(WaitingSpreadTest, AgentRecordsWithoutAHostWaitBesideTheMessagesAndTheOld
         ASSERT_NE(world_.agents.Find(names[i]), nullptr) << i;
         EXPECT_TRUE(world_.agents.Find(names[i])->IsWaiting()) << i;
     }
+
+    // A kill that leaves a record of a long name behind, in a full budget, keeps it.
+    const std::string late(4000, 'L');
+    Enqueue(Writer(MessageType::CREATE).U16(3).Text("Car").Text("CAR").Text("tex").U16(0).Finish());
+    Process();
+    Enqueue(announce({late}, 3));
+    ASSERT_NE(world_.agents.Find(late), nullptr);
+    KillMessage kill;
+    kill.id = 3;
+    {
+        std::lock_guard lock(table_->GetMutex());
+        table_->ApplyKill(kill);
+    }
+    ASSERT_NE(world_.agents.Find(late), nullptr);
+    EXPECT_TRUE(world_.agents.Find(late)->IsWaiting());
+    EXPECT_LE(waiting.GetBytes(), kBudget);
+    EXPECT_EQ(world_.agents.Find(names[firstKept]), nullptr) << "the oldest made room";
 }
 
 // The budget is honest: a message counts at least what it takes of the heap (each block with the
