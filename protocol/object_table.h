@@ -132,9 +132,10 @@ public:
     // with its state, lines and visibility; the id's state, or a new one, binds the new object
     // (which hides it until its first position).
     void ApplyCreate(const CreateMessage& message, ProgramSteps* steps);
-    // Nothing for an id above the highest in use. Otherwise the id's object is released, its
-    // state dropped with its messages and its lines and visibility cleared; when it was the
-    // highest id, the highest in use becomes the largest id below it with an object (or none).
+    // Nothing for an id above the highest in use. Otherwise the id's object is released (the
+    // agent records it leaves without a host wait within the budget), its state dropped with its
+    // messages and its lines and visibility cleared; when it was the highest id, the highest in
+    // use becomes the largest id below it with an object (or none).
     void ApplyKill(const KillMessage& message);
     // Lights the communication line of two ids that both have an object, for the current frame
     // rate × CONNECTION_TIMEOUT frames (read at the first such message, then kept; held in 0 to
