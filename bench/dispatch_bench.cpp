@@ -54,6 +54,20 @@ void BM_Dispatch(benchmark::State& state) {
     }
     const std::vector<std::uint8_t> frame = SetPos2DFrame(records);
     ObjectTable table;
+    // The objects are made first: their positions wait for the next frame only.
+    for (int id = 0; id < kObjects; ++id) {
+        const std::vector<std::uint8_t> create =
+            FrameWriter(static_cast<std::uint8_t>(MessageType::CREATE))
+                .U16(static_cast<std::uint16_t>(id))
+                .Text("Car")
+                .Text("CAR")
+                .Text("tex")
+                .U16(0)
+                .Finish();
+        table.Enqueue(create.data(), create.size());
+    }
+    table.ProcessMessages();
+    TakeTranscript();
     for (auto _ : state)
         table.Enqueue(frame.data(), frame.size());
     state.SetItemsProcessed(state.iterations() * records);

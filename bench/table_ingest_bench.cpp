@@ -3,7 +3,7 @@
 // - a plain reader that reads into a 1 MiB buffer and counts the bytes, and
 // - the viewer's TCP receiver into the object table (log off), where every record is decoded,
 //   counted and routed to its car's state, while the benchmark's thread processes the table every
-//   40 ms as a frame of the program would.
+//   40 ms as a frame of the program would (the stand-in's cars take their positions).
 // An iteration ends when every byte has been read, or every record counted; anything short of that
 // within the deadline fails the benchmark. The ratio of the two rates is the figure.
 #include "base/app_config.h"
@@ -70,6 +70,21 @@ Stream MakeStream(int recordsPerFrame) {
         stream.records = record;
     }
     return stream;
+}
+
+// Makes the cars of the stream, as a world's CREATE frames and its first frame would.
+void MakeCars(ObjectTable& table) {
+    for (int car = 0; car < kCars; ++car) {
+        const Bytes create = FrameWriter(static_cast<std::uint8_t>(MessageType::CREATE))
+                                 .U16(static_cast<std::uint16_t>(car))
+                                 .Text("Car")
+                                 .Text("CAR")
+                                 .Text("tex")
+                                 .U16(0)
+                                 .Finish();
+        table.Enqueue(create.data(), create.size());
+    }
+    table.ProcessMessages();
 }
 
 int FreePort() {
@@ -172,6 +187,7 @@ void TableIngest(benchmark::State& state) {
     const Stream stream = MakeStream(static_cast<int>(state.range(0)));
     constexpr int kType = static_cast<int>(MessageType::SETPOS_2D);
     ObjectTable table;
+    MakeCars(table);
     TcpServer server;
     const int port = FreePort();
     ThreadFailure failure;

@@ -17,10 +17,8 @@ constexpr int kPlainAgentType = 2;
 
 // A record of the name other than the new one, or null.
 HostedAgent* OlderRecord(const HostedAgentList& records, const HostedAgent* agent) {
-    for (HostedAgent* record = records.Head(); record; record = HostedAgentList::NextOf(record))
-        if (record != agent && record->GetName() == agent->GetName())
-            return record;
-    return nullptr;
+    HostedAgent* record = records.Find(agent->GetName());
+    return record != agent ? record : nullptr;
 }
 
 } // namespace

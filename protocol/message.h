@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/node_list.h"
+#include "protocol/waiting_place.h"
 
 #include <cstdint>
 
@@ -39,8 +40,9 @@ class MessagePool;
 // A decoded record. Messages live in node lists (the table's pending list, the object states'
 // lists) and slots; each one owns every text and array it holds, copied out of the frame, so the
 // frame's bytes can be reused as soon as it is decoded. The type tells which derived class it is.
-// A message made by a pool goes back to it when its owner drops it (message_pool.h).
-class Message : public ListNode {
+// A message made by a pool goes back to it when its owner drops it (message_pool.h). While it is
+// kept for an id without an object it has a place in the line of the waiting messages.
+class Message : public ListNode, public WaitingPlace {
 public:
     explicit Message(MessageType type) : type_(type) {}
 

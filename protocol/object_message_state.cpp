@@ -12,19 +12,14 @@ template <class T> PooledMessage<T> As(PooledMessage<Message> message) {
     return PooledMessage<T>(static_cast<T*>(message.release()));
 }
 
-template <class T> std::size_t DropHead(MessageListOf<T>& list) {
-    T* head = list.Head();
-    if (!head)
-        return 0;
-    const std::size_t bytes = MessageFootprint(*head);
-    list.Remove(head);
-    return bytes;
+// The message goes out of the list, which holds it.
+template <class T> void RemoveFrom(MessageListOf<T>& list, Message& message) {
+    list.Remove(static_cast<T*>(&message));
 }
 
-template <class T>
-void LetWait(WaitingMessages& waiting, ObjectMessageState& state, const MessageListOf<T>& list) {
-    for (const T* m = list.Head(); m; m = NodeListOf<T>::NextOf(m))
-        waiting.Add(state, *m);
+// The slot, which holds the message, is emptied.
+template <class T> void Empty(PooledMessage<T>& slot) {
+    slot.reset();
 }
 
 } // namespace
@@ -34,10 +29,8 @@ ObjectMessageState::ObjectMessageState(int id, DisplayedObject* object, WaitingM
     SetObject(object);
 }
 
-// Nothing waits any more; the slots and lists delete what they hold.
-ObjectMessageState::~ObjectMessageState() {
-    waiting_.Release(*this);
-}
+// The slots and lists delete what they hold, which takes it out of the line.
+ObjectMessageState::~ObjectMessageState() = default;
 
 template <class T>
 void ObjectMessageState::Replace(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts) {
@@ -45,6 +38,10 @@ void ObjectMessageState::Replace(PooledMessage<Message> message, ComAnalyzer::Fr
     if (slot && kReplacedIsDropped<T>)
         counts.CountDropped(static_cast<int>(T::kType));
     slot = As<T>(std::move(message));
+    if (object_)
+        return;
+    Wait(*slot);
+    waiting_.Trim(counts);
 }
 
 template <class T>
@@ -54,8 +51,12 @@ void ObjectMessageState::Append(MessageListOf<T>& list, PooledMessage<Message> m
     list.Add(appended);
     if (object_)
         return;
-    waiting_.Add(*this, *appended);
+    Wait(*appended);
     waiting_.Trim(counts);
+}
+
+void ObjectMessageState::Wait(Message& message) {
+    waiting_.Add(message, *this, id_, message.GetType(), MessageFootprint(message));
 }
 
 void ObjectMessageState::SetObject(DisplayedObject* object) {
@@ -64,37 +65,52 @@ void ObjectMessageState::SetObject(DisplayedObject* object) {
     object_ = object;
     if (object_) {
         object_->Hide();
-        waiting_.Release(*this);
+        auto leave = [](Message& message) { message.Leave(); };
+        VisitAll(*this, leave);
         waiting_.ObjectArrived(id_);
     } else if (hadObject) {
         // What the object had not applied yet waits for the next one; the next message filed
         // keeps the budget.
-        LetListsWait();
+        auto wait = [this](Message& message) { Wait(message); };
+        VisitAll(*this, wait);
     }
 }
 
-void ObjectMessageState::LetListsWait() {
-    LetWait(waiting_, *this, specials_);
-    LetWait(waiting_, *this, agentInfos_);
-    LetWait(waiting_, *this, agentRemovals_);
-    LetWait(waiting_, *this, charts_);
-    LetWait(waiting_, *this, chartRemovals_);
-}
-
-std::size_t ObjectMessageState::DropOldest(MessageType kind) {
-    switch (kind) {
+void ObjectMessageState::GiveUp(WaitingPlace& place) {
+    Message& message = static_cast<Message&>(place);
+    switch (message.GetType()) {
+    case MessageType::SETPOS_2D:
+        return Empty(setPos2D_);
+    case MessageType::SETPOS_3D:
+        return Empty(setPos3D_);
+    case MessageType::SETINFO:
+        return Empty(setInfo_);
     case MessageType::SPECIAL:
-        return DropHead(specials_);
+        return RemoveFrom(specials_, message);
     case MessageType::AGENT_INFO:
-        return DropHead(agentInfos_);
+        return RemoveFrom(agentInfos_, message);
     case MessageType::REMOVE_AGENT:
-        return DropHead(agentRemovals_);
+        return RemoveFrom(agentRemovals_, message);
+    case MessageType::SETINFO_FRAME:
+        return Empty(setInfoFrame_);
+    case MessageType::ACTION:
+        return Empty(action_);
+    case MessageType::SETRADIUS:
+        return Empty(setRadius_);
     case MessageType::SETCHART:
-        return DropHead(charts_);
+        return RemoveFrom(charts_, message);
     case MessageType::REMOVECHART:
-        return DropHead(chartRemovals_);
+        return RemoveFrom(chartRemovals_, message);
+    case MessageType::SETPOS_3D_EXT:
+        return Empty(setPos3DExt_);
+    case MessageType::RELATION_INFO_UPDATE:
+        return Empty(relationInfo_);
+    case MessageType::SET_BATCH_INFO:
+        return Empty(batchInfo_);
+    case MessageType::SHOW_REQUEST_IDS:
+        return Empty(requestIds_);
     default:
-        return 0;
+        return;
     }
 }
 

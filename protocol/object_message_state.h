@@ -4,6 +4,7 @@
 #include "protocol/chart_messages.h"
 #include "protocol/com_analyzer.h"
 #include "protocol/list_messages.h"
+#include "protocol/message_footprint.h"
 #include "protocol/message_pool.h"
 #include "protocol/message_processor.h"
 #include "protocol/object_messages.h"
@@ -19,18 +20,18 @@ class DisplayedObject;
 // newest message (a slot), the others queue up (a list); once per frame the main thread applies
 // them to the displayed object. The state owns every message it holds, and resetting a slot or
 // clearing a list gives its messages back to the pool that made them; the object table owns the
-// state. While the state has no object, the messages of its lists wait within the budget of the
+// state. While the state has no object, every message it keeps waits within the budget of the
 // table's waiting messages, which may drop the oldest of them.
-class ObjectMessageState : public MessageProcessor {
+class ObjectMessageState : public MessageProcessor, private WaitingHolder {
 public:
     // The state of an id, with or without an object (messages for an id may come before the
-    // object is made), whose lists wait within the budget of `waiting`, which must outlive it.
+    // object is made), whose messages wait within the budget of `waiting`, which must outlive it.
     ObjectMessageState(int id, DisplayedObject* object, WaitingMessages& waiting);
     ~ObjectMessageState() override;
 
     // Binds the state to an object (or to none) and hides the object until its first position
     // has placed it. With an object, what waited is applied in the next frame; without one, what
-    // the lists hold waits from now on.
+    // the state holds waits from now on, the slots and lists in the order a frame applies them.
     void SetObject(DisplayedObject* object);
     DisplayedObject* GetObject() const { return object_; }
     int GetId() const { return id_; }
@@ -40,14 +41,15 @@ public:
 
     // Files a routed message by its kind and owns it from now on. A newer message of a slot
     // kind replaces the pending one, which counts as dropped in the frame's counts (except frame
-    // colours); a message of a list kind filed while there is no object waits, and when the
-    // waiting messages of all states then take more than their budget the oldest go, each counted
-    // as dropped too; a message of a kind that has no place here goes at once. Runs under the
-    // table's lock on whichever thread dispatches.
+    // colours); a message filed while there is no object waits, and when all that waits then
+    // takes more than the budget the oldest go, each counted as dropped too; a message of a kind
+    // that has no place here goes at once. Runs under the table's lock on whichever thread
+    // dispatches.
     void Store(PooledMessage<Message> message, ComAnalyzer::FrameCounts& counts);
     // The message of the slot kind T that a newer record of the kind is read over in place: the
     // pending one, which counts as dropped as Store would count it, or a new one of the pool
-    // while the slot is empty. The caller sets every field of it.
+    // while the slot is empty. The caller sets every field of it. Without an object it waits as
+    // the newest message, and room for it is made first, as Store would make it.
     template <class T> T& Overwrite(MessagePool& pool, ComAnalyzer::FrameCounts& counts);
 
     // Applies and deletes the pending messages; nothing while the state has no object. Each
@@ -55,9 +57,11 @@ public:
     void Apply();
     void Process() override { Apply(); }
 
-private:
-    friend class WaitingMessages;
+    // Hands every message the state holds to `visit`, in the order in which a frame applies the
+    // kinds, each list in order of arrival.
+    template <class Visit> void ForEachMessage(Visit&& visit) const;
 
+private:
     // Whether a pending message of the slot kind that a newer one replaces counts as dropped.
     template <class T>
     static constexpr bool kReplacedIsDropped = !std::is_same_v<T, SetInfoFrameMessage>;
@@ -71,15 +75,16 @@ private:
     template <class T>
     void Append(MessageListOf<T>& list, PooledMessage<Message> message,
                 ComAnalyzer::FrameCounts& counts);
-    // Every message of the lists waits, in the order of each list.
-    void LetListsWait();
-    // Drops the oldest message of the list of the kind and returns the bytes it held.
-    std::size_t DropOldest(MessageType kind);
+    // Hands every message to `visit` in the order of ForEachMessage.
+    template <class Self, class Visit> static void VisitAll(Self& self, Visit& visit);
+    // The message waits for an object from now on, as the newest of all that waits.
+    void Wait(Message& message);
+    // Deletes the message, which the budget has taken out of the line: its slot is emptied, or
+    // it leaves its list (as the oldest that waits of its kind, the list's head).
+    void GiveUp(WaitingPlace& place) override;
 
     const int id_;
     WaitingMessages& waiting_;
-    // Where the messages of the lists wait while there is no object.
-    WaitingMessages::Seat waitSeat_;
     bool firstPlacement_ = false;
     DisplayedObject* object_ = nullptr;
     int frameColour_;
@@ -129,9 +134,46 @@ template <class T> PooledMessage<T>& ObjectMessageState::SlotOf() {
 template <class T>
 T& ObjectMessageState::Overwrite(MessagePool& pool, ComAnalyzer::FrameCounts& counts) {
     PooledMessage<T>& slot = SlotOf<T>();
+    // A record of a fixed size holds nothing on the heap, so its size is known before it is
+    // read; the budget may take the pending one itself.
+    if (!object_)
+        waiting_.Trim(counts, slot && slot->IsWaiting() ? 0 : HeapBlockBytes(sizeof(T)));
     if (!slot)
         slot = pool.Make<T>();
     else if (kReplacedIsDropped<T>)
         counts.CountDropped(static_cast<int>(T::kType));
+    if (!object_)
+        Wait(*slot);
     return *slot;
+}
+
+template <class Visit> void ObjectMessageState::ForEachMessage(Visit&& visit) const {
+    const auto visitConst = [&](const Message& message) { visit(message); };
+    VisitAll(*this, visitConst);
+}
+
+template <class Self, class Visit> void ObjectMessageState::VisitAll(Self& self, Visit& visit) {
+    const auto slot = [&](auto& message) {
+        if (message)
+            visit(*message);
+    };
+    const auto list = [&](auto& messages) {
+        for (auto* m = messages.Head(); m; m = messages.NextOf(m))
+            visit(*m);
+    };
+    slot(self.setPos2D_);
+    slot(self.setInfo_);
+    list(self.specials_);
+    list(self.agentInfos_);
+    list(self.agentRemovals_);
+    slot(self.setInfoFrame_);
+    slot(self.action_);
+    slot(self.setRadius_);
+    list(self.charts_);
+    list(self.chartRemovals_);
+    slot(self.relationInfo_);
+    slot(self.batchInfo_);
+    slot(self.requestIds_);
+    slot(self.setPos3D_);
+    slot(self.setPos3DExt_);
 }

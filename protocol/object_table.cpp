@@ -294,7 +294,12 @@ void ObjectTable::RouteAgentInfo(PooledMessage<Message> message, ComAnalyzer::Fr
     bool forward = true;
     if (!agent) {
         DisplayedObject* host = info.parentId < capacity_ ? objects_[info.parentId] : nullptr;
-        g_world->AddHostedAgent(new HostedAgent(info.name, info.type, host));
+        auto* record = new HostedAgent(info.name, info.type, host, &waiting_);
+        g_world->AddHostedAgent(record);
+        if (!host) {
+            g_world->GetHostedAgents().Wait(*record, info.parentId);
+            waiting_.Trim(counts);
+        }
     } else if (agent->GetHost()) {
         forward = agent->GetHost()->GetId() != info.parentId;
     }

@@ -48,8 +48,8 @@ public:
 
     // Reads MAX_OBJECT_COUNT and allocates the per-id arrays and the pair matrices. A value that
     // is not a whole number (ReadWholeNumber) or lies outside 0 to 65536, or matrices that cannot
-    // be had, end the program with an error line.
-    // The messages that wait for ids without an object take at most the budget in all.
+    // be had, end the program with an error line. What waits for ids without an object
+    // (messages, and agent records without a host) takes at most the budget in all.
     explicit ObjectTable(int waitingBudgetMegabytes = WaitingMessages::kBudgetMegabytes);
     // Deletes the object state of every id; the displayed objects are released by their owner.
     ~ObjectTable() override;
@@ -89,7 +89,8 @@ public:
     int GetDeferredCount() const { return deferred_.Count(); }
     // The state of an id, or null (also for an id outside the table).
     ObjectMessageState* GetState(int id) const;
-    // The list messages that wait in the states of ids without an object.
+    // Everything that waits for an object: the messages of the states of ids without one, and
+    // the agent records without a host that the table made.
     const WaitingMessages& GetWaitingMessages() const { return waiting_; }
 
     // The object of an id, or null when the id is below 0 or above the highest id in use, or
@@ -131,9 +132,10 @@ public:
     // with its state, lines and visibility; the id's state, or a new one, binds the new object
     // (which hides it until its first position).
     void ApplyCreate(const CreateMessage& message, ProgramSteps* steps);
-    // Nothing for an id above the highest in use. Otherwise the id's object is released, its
-    // state dropped with its messages and its lines and visibility cleared; when it was the
-    // highest id, the highest in use becomes the largest id below it with an object (or none).
+    // Nothing for an id above the highest in use. Otherwise the id's object is released (the
+    // agent records it leaves without a host wait within the budget), its state dropped with its
+    // messages and its lines and visibility cleared; when it was the highest id, the highest in
+    // use becomes the largest id below it with an object (or none).
     void ApplyKill(const KillMessage& message);
     // Lights the communication line of two ids that both have an object, for the current frame
     // rate × CONNECTION_TIMEOUT frames (read at the first such message, then kept; held in 0 to

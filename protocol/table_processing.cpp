@@ -132,6 +132,10 @@ void ObjectTable::ReleaseObjectOf(int id) {
         return;
     DropObject(object);
     object->Release();
+    // The agent records that the object leaves without a host wait from now on.
+    ComAnalyzer::FrameCounts counts;
+    waiting_.Trim(counts);
+    g_comAnalyzer.Add(counts);
 }
 
 void ObjectTable::ClearPairsOf(int id) {

@@ -1,5 +1,6 @@
 // Frames through the object table: what each writes to the log, what the analyser counts and
-// where each record ends up (the pending table messages, or the state of which id).
+// where each record ends up (the pending table messages, or the state of which id, applied to its
+// object or waiting for one).
 #include "tests/protocol/world_fixture.h"
 
 #include "protocol/hosted_agent.h"
@@ -28,10 +29,13 @@ struct DispatchCase {
     std::vector<Step> steps;
     std::string log;
     // What the processing probes saw: "table: <line>" for a pending table message,
-    // "<id>: <line>" for a message held by the state of that id.
+    // "<id>: <line>" for a message that the state of that id applied to its object.
     std::string destinations;
     // Received counts by type; every other type counts 0.
     std::map<int, std::uint32_t> counts;
+    // "<id>: <line>" for each message that waits at the end in the state of an id without an
+    // object.
+    std::string waiting = "";
 };
 
 void PrintTo(const DispatchCase& c, std::ostream* out) {
@@ -87,13 +91,15 @@ const std::vector<DispatchCase> kCases = {
     {"IdNMinusOneIsRoutedAndIdNGoesNowhere",
      {Writer(MessageType::SETRADIUS).U16(7).U16(500).U16(8).U16(600).Finish(), kProcess},
      "SETRADIUS(ID=7, RADIUS=500);\nSETRADIUS(ID=8, RADIUS=600);\n",
-     "7: SETRADIUS(ID=7, RADIUS=500);\n",
-     {{14, 2}}},
+     "",
+     {{14, 2}},
+     "7: SETRADIUS(ID=7, RADIUS=500);\n"},
     {"NewAgentWithoutHostIsForwardedAgainWhileHomeless",
      {AgentInfo("Trader", 1, 4), AgentInfo("Trader", 1, 4), kProcess},
      AgentInfoLine("Trader", 1, 4) + AgentInfoLine("Trader", 1, 4),
-     "4: " + AgentInfoLine("Trader", 1, 4) + "4: " + AgentInfoLine("Trader", 1, 4),
-     {{10, 2}}},
+     "",
+     {{10, 2}},
+     "4: " + AgentInfoLine("Trader", 1, 4) + "4: " + AgentInfoLine("Trader", 1, 4)},
     {"KnownAgentAtItsHostGoesNowhere",
      {Create(2, "Car_2", "CAR"), kProcess, AgentInfo("Buyer", 3, 2), AgentInfo("Buyer", 3, 2),
       kProcess},
@@ -104,9 +110,9 @@ const std::vector<DispatchCase> kCases = {
      {Create(2, "Car_2", "CAR"), kProcess, AgentInfo("Buyer", 3, 2), AgentInfo("Buyer", 3, 5),
       kProcess},
      CreateLine(2, "Car_2", "CAR") + AgentInfoLine("Buyer", 3, 2) + AgentInfoLine("Buyer", 3, 5),
-     "table: " + CreateLine(2, "Car_2", "CAR") + "2: " + AgentInfoLine("Buyer", 3, 2) +
-         "5: " + AgentInfoLine("Buyer", 3, 5),
-     {{2, 1}, {10, 2}}},
+     "table: " + CreateLine(2, "Car_2", "CAR") + "2: " + AgentInfoLine("Buyer", 3, 2),
+     {{2, 1}, {10, 2}},
+     "5: " + AgentInfoLine("Buyer", 3, 5)},
     {"AgentWithParentOutsideTheTableIsAddedAndGoesNowhere",
      {AgentInfo("Far", 1, 8), kProcess},
      AgentInfoLine("Far", 1, 8),
@@ -128,8 +134,9 @@ const std::vector<DispatchCase> kCases = {
     {"RemovalOfAHomelessAgentGoesNowhere",
      {AgentInfo("Trader", 1, 4), RemoveAgent("Trader"), kProcess},
      AgentInfoLine("Trader", 1, 4) + "REMOVE_AGENT(NAME=\"Trader\");\n",
-     "4: " + AgentInfoLine("Trader", 1, 4),
-     {{10, 1}, {11, 1}}},
+     "",
+     {{10, 1}, {11, 1}},
+     "4: " + AgentInfoLine("Trader", 1, 4)},
     {"TypesWithoutDecoderOnlyWriteTheirLine",
      {Frame{0, 2, 0, 0, 0, 7, 7}, Frame{15, 2, 0, 0, 0, 1, 0}, Frame{99, 0, 0, 0, 0}, kProcess},
      "Unknown message type #0\nUnknown message type #15\nUnknown message type #99\n",
@@ -154,10 +161,10 @@ const std::vector<DispatchCase> kCases = {
      "SET_BATCH_INFO(TYPE=1, ID=5, X=0, Y=0, STRING=\"first\");\n"
      "SET_BATCH_INFO(TYPE=1, ID=6, X=0, Y=0, STRING=\"second\");\n"
      "SET_BATCH_INFO(TYPE=2, ID=0, X=100, Y=200, STRING=\"free\");\n",
-     "table: SET_BATCH_INFO(TYPE=2, ID=0, X=100, Y=200, STRING=\"free\");\n"
+     "table: SET_BATCH_INFO(TYPE=2, ID=0, X=100, Y=200, STRING=\"free\");\n",
+     {},
      "5: SET_BATCH_INFO(TYPE=1, ID=5, X=0, Y=0, STRING=\"first\");\n"
-     "6: SET_BATCH_INFO(TYPE=1, ID=6, X=0, Y=0, STRING=\"second\");\n",
-     {}},
+     "6: SET_BATCH_INFO(TYPE=1, ID=6, X=0, Y=0, STRING=\"second\");\n"},
     {"MalformedRecordEndsOnlyItsFrame",
      {Writer(MessageType::CREATE)
           .U16(1)
@@ -226,6 +233,8 @@ const std::vector<DispatchCase> kCases = {
      "REMOVECHART(ID=1, CHART_NAME=\"Old\");\n"
      "SETPOS_3D(ID=1, X=1, Y=2, Z=3, ANGLE1=4, ANGLE2=5, ANGLE3=6);\n"
      "SETPOS_3D_EXT(ID=1, X=1, Y=2, Z=3, ANGLE1=4, ANGLE2=5, ANGLE3=6);\n",
+     "",
+     {{5, 1}, {6, 1}, {8, 1}, {12, 1}, {13, 1}, {16, 1}, {17, 1}, {18, 1}},
      "1: SETINFO(ID=1, STRING=\"hello\");\n"
      "1: SPECIAL(ID=1, CMD=1, ...);\n"
      "1: SETINFO_FRAME(ID=1, COLOR=3);\n"
@@ -235,8 +244,7 @@ const std::vector<DispatchCase> kCases = {
      "1: SETPOS_3D_EXT(ID=1, X=1, Y=2, Z=3, ANGLE1=4, ANGLE2=5, ANGLE3=6);\n"
      "2: SHOW_REQUEST_IDS(CONT_ID=2, COUNT=1, ...);\n"
      "3: RELATION_INFO_UPDATE(CONT_ID=3, AGENT_NAME=Trader);\n"
-     "6: ACTION(AGENT_NAME=\"Trader\", PARENT_ID=6, TYPE=1);\n",
-     {{5, 1}, {6, 1}, {8, 1}, {12, 1}, {13, 1}, {16, 1}, {17, 1}, {18, 1}}},
+     "6: ACTION(AGENT_NAME=\"Trader\", PARENT_ID=6, TYPE=1);\n"},
 };
 
 class DispatchTableTest : public WorldTest, public ::testing::WithParamInterface<DispatchCase> {};
@@ -252,6 +260,7 @@ TEST_P(DispatchTableTest, LogCountsAndDestinations) {
     }
     EXPECT_EQ(Log(), c.log);
     EXPECT_EQ(destinations, c.destinations);
+    EXPECT_EQ(Waiting(), c.waiting);
     for (int type = 1; type <= ComAnalyzer::kTypeCount; ++type) {
         const auto expected = c.counts.count(type) ? c.counts.at(type) : 0u;
         EXPECT_EQ(g_comAnalyzer.GetReceived(type), expected) << "type " << type;

@@ -7,6 +7,7 @@
 #include "base/globals.h"
 #include "protocol/log_line.h"
 #include "protocol/message_codec.h"
+#include "protocol/message_footprint.h"
 #include "protocol/message_header.h"
 #include "tests/protocol/allocation_counter.h"
 
@@ -128,6 +129,9 @@ TEST_F(MessagePoolTest, EveryMessageGoesBackOnceTheFrameIsProcessed) {
           Writer(MessageType::SETPOS_2D).U16(2).U16(1).U16(0).U8(0).U16(2).U16(1).Finish()},
          2},
     };
+    // The ids that the records name have objects, which take what the frames bring.
+    Enqueue({Create(1), Create(2), Create(3)});
+    Process();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(table_->GetMessagesInUse(), 0);
@@ -207,6 +211,9 @@ TEST_F(MessagePoolTest, SteadyTrafficTakesNothingMoreFromTheHeap) {
         Writer(MessageType::KILL).U16(7).Finish(),
         Writer(MessageType::CONNECTION).U8(1).U16(1).U16(2).Finish(),
     };
+    // Every id has an object, which takes what the frames bring.
+    for (int id = 0; id < kCapacity; ++id)
+        Enqueue(Create(id));
     for (int round = 0; round < 2; ++round) {
         Enqueue(frames);
         table_->ProcessMessages();
@@ -224,7 +231,8 @@ TEST_F(MessagePoolTest, SteadyTrafficTakesNothingMoreFromTheHeap) {
 
 // A record of a fixed-size kind is read over the message pending for its object: the pending
 // message must end up as a fresh decode of the record would be, the replaced one counted as a
-// decode into a new message would count it, and a record cut short must leave it alone.
+// decode into a new message would count it, and a record cut short must leave it alone; while
+// there is no object, the message waits in the budget at the size of a fresh one.
 TEST_F(MessagePoolTest, AFixedSizeRecordReadOverAPendingMessageLeavesWhatAFreshOneHolds) {
     struct Case {
         MessageType type;
@@ -254,38 +262,57 @@ TEST_F(MessagePoolTest, AFixedSizeRecordReadOverAPendingMessageLeavesWhatAFreshO
         c.write(writer, id, seed);
         return writer.Finish();
     };
+    const auto fresh = [](const Frame& frame) {
+        return MessageCodec::FindDecoder(frame[0])(frame.data() + MessageHeader::kSize,
+                                                   frame.size() - MessageHeader::kSize);
+    };
     // The log line of the record as a decode into a new message makes it.
-    const auto freshLine = [](const Frame& frame) {
-        const DecodeResult decoded = MessageCodec::FindDecoder(frame[0])(
-            frame.data() + MessageHeader::kSize, frame.size() - MessageHeader::kSize);
+    const auto freshLine = [&](const Frame& frame) {
+        const DecodeResult decoded = fresh(frame);
         return decoded.message ? FormatLogLine(*decoded.message) : std::string("nothing");
     };
-    for (const Case& c : cases) {
-        const int type = static_cast<int>(c.type);
-        SCOPED_TRACE(type);
-        TakeTranscript();
-        g_comAnalyzer.ResetCounters();
-        const Frame first = record(c, 1, 10);
-        const Frame newer = record(c, 1, 100);
-        const Frame other = record(c, 2, 200);
-        const Frame cut = record(c, 1, 50);
-        // The newer record and one for another object in one frame, then the start of a third
-        // for the first object, cut short by the end of the frame.
-        const auto payload = [](const Frame& frame, std::size_t dropped) {
-            return Frame(frame.begin() + MessageHeader::kSize, frame.end() - dropped);
-        };
-        const Frame second = Writer(c.type)
-                                 .Bytes(payload(newer, 0))
-                                 .Bytes(payload(other, 0))
-                                 .Bytes(payload(cut, 1))
-                                 .Finish();
+    // With objects for both ids, and without: then the messages wait, each counted as a fresh
+    // one.
+    for (const Case& c : cases)
+        for (const bool bound : {true, false}) {
+            const int type = static_cast<int>(c.type);
+            SCOPED_TRACE(std::to_string(type) + (bound ? " bound" : " waiting"));
+            table_ = std::make_unique<ObjectTable>();
+            if (bound)
+                Enqueue({Create(1), Create(2)});
+            Process();
+            g_comAnalyzer.ResetCounters();
+            const Frame first = record(c, 1, 10);
+            const Frame newer = record(c, 1, 100);
+            const Frame other = record(c, 2, 200);
+            const Frame cut = record(c, 1, 50);
+            // The newer record and one for another object in one frame, then the start of a third
+            // for the first object, cut short by the end of the frame.
+            const auto payload = [](const Frame& frame, std::size_t dropped) {
+                return Frame(frame.begin() + MessageHeader::kSize, frame.end() - dropped);
+            };
+            const Frame second = Writer(c.type)
+                                     .Bytes(payload(newer, 0))
+                                     .Bytes(payload(other, 0))
+                                     .Bytes(payload(cut, 1))
+                                     .Finish();
 
-        Enqueue({first, second});
-        EXPECT_EQ(g_comAnalyzer.GetReceived(type), 3u);
-        EXPECT_EQ(g_comAnalyzer.GetDropped(type), c.replacedIsDropped ? 1u : 0u);
-        EXPECT_EQ(table_->GetMessagesInUse(), 2);
-        EXPECT_EQ(Process(), "1: " + freshLine(newer) + "2: " + freshLine(other));
-    }
+            Enqueue({first, second});
+            EXPECT_EQ(g_comAnalyzer.GetReceived(type), 3u);
+            EXPECT_EQ(g_comAnalyzer.GetDropped(type), c.replacedIsDropped ? 1u : 0u);
+            EXPECT_EQ(table_->GetMessagesInUse(), 2);
+            const std::string lines = "1: " + freshLine(newer) + "2: " + freshLine(other);
+            if (bound) {
+                EXPECT_EQ(Process(), lines);
+                EXPECT_EQ(table_->GetWaitingMessages().GetCount(), 0u);
+                continue;
+            }
+            EXPECT_EQ(Waiting(), lines);
+            EXPECT_EQ(table_->GetWaitingMessages().GetCount(), 2u);
+            EXPECT_EQ(table_->GetWaitingMessages().GetBytes(),
+                      MessageFootprint(*fresh(newer).message) +
+                          MessageFootprint(*fresh(other).message));
+        }
     EXPECT_EQ(Log().find("nothing"), std::string::npos);
 }
 

@@ -1,9 +1,10 @@
-// What an object state keeps of two messages of one kind that arrive between two frames, and
-// what the analyser counts as dropped.
+// What an object state keeps of two messages of one kind that arrive between two frames, what the
+// analyser counts as dropped, and what waits in the budget while there is no object.
 #include "tests/protocol/frame_decoder.h"
 #include "tests/protocol/world_fixture.h"
 
 #include "protocol/log_line.h"
+#include "protocol/message_footprint.h"
 #include "protocol/object_message_state.h"
 #include "protocol/table_messages.h"
 
@@ -114,22 +115,42 @@ const std::vector<StoreCase> kStoreCases = {
 
 class StoreTest : public WorldTest, public ::testing::WithParamInterface<StoreCase> {};
 
+// With an object the messages wait for the next frame; without one they wait for an object, the
+// ones kept counted in the budget, and apply once it comes.
 TEST_P(StoreTest, SlotsKeepTheNewestAndListsKeepAll) {
     const StoreCase& c = GetParam();
-    DecodedFrame decoded = DecodeFrame(c.twoRecords);
-    ASSERT_EQ(decoded.records.size(), 2u);
-    const std::string first = "1: " + FormatLogLine(*decoded.records[0].message);
-    const std::string second = "1: " + FormatLogLine(*decoded.records[1].message);
+    for (const bool bound : {true, false}) {
+        SCOPED_TRACE(bound ? "with an object" : "without an object");
+        g_comAnalyzer.ResetCounters();
+        DecodedFrame decoded = DecodeFrame(c.twoRecords);
+        ASSERT_EQ(decoded.records.size(), 2u);
+        const Message& older = *decoded.records[0].message;
+        const Message& newer = *decoded.records[1].message;
+        const std::string first = "1: " + FormatLogLine(older);
+        const std::string second = "1: " + FormatLogLine(newer);
+        const std::string kept = c.keepsBoth ? first + second : second;
+        const std::size_t keptBytes =
+            MessageFootprint(newer) + (c.keepsBoth ? MessageFootprint(older) : 0);
 
-    WaitingMessages waiting;
-    ObjectMessageState state(1, nullptr, waiting);
-    Store(state, std::move(decoded.records[0].message));
-    Store(state, std::move(decoded.records[1].message));
+        WaitingMessages waiting;
+        StandInObject object("Car_1", 1);
+        ObjectMessageState state(1, bound ? &object : nullptr, waiting);
+        Store(state, std::move(decoded.records[0].message));
+        Store(state, std::move(decoded.records[1].message));
 
-    EXPECT_EQ(ApplyProbe(state, 1), c.keepsBoth ? first + second : second);
-    for (int type = 1; type <= ComAnalyzer::kTypeCount; ++type)
-        EXPECT_EQ(g_comAnalyzer.GetDropped(type), type == c.droppedType ? 1u : 0u) << type;
-    EXPECT_EQ(ApplyProbe(state, 1), "") << "applying empties the state";
+        for (int type = 1; type <= ComAnalyzer::kTypeCount; ++type)
+            EXPECT_EQ(g_comAnalyzer.GetDropped(type), type == c.droppedType ? 1u : 0u) << type;
+        EXPECT_EQ(HeldProbe(state), kept);
+        if (!bound) {
+            EXPECT_EQ(waiting.GetBytes(), keptBytes);
+            EXPECT_EQ(waiting.GetCount(), c.keepsBoth ? 2u : 1u);
+            EXPECT_EQ(ApplyProbe(state, 1), "") << "nothing applies without an object";
+            state.SetObject(&object);
+        }
+        EXPECT_EQ(waiting.GetCount(), 0u);
+        EXPECT_EQ(ApplyProbe(state, 1), kept);
+        EXPECT_EQ(ApplyProbe(state, 1), "") << "applying empties the state";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoreTest, ::testing::ValuesIn(kStoreCases),

@@ -59,8 +59,8 @@ TEST_F(ObjectTableTest, FramesBehindAResetWaitUndecodedUntilTheResetIsApplied) {
     EXPECT_EQ(table_->GetState(2), nullptr);
 
     // The held KILL is applied in the same pass, after the RESET that let it in.
-    EXPECT_EQ(Process(), "table: RESET();\ntable: KILL(ID=1);\n1: " + SetPosLine(1, 10) +
-                             "2: " + SetPosLine(2, 20));
+    EXPECT_EQ(Process(), "table: RESET();\ntable: KILL(ID=1);\n");
+    EXPECT_EQ(Waiting(), "1: " + SetPosLine(1, 10) + "2: " + SetPosLine(2, 20));
     EXPECT_FALSE(table_->IsResetPending());
     EXPECT_EQ(table_->GetDeferredCount(), 0);
     EXPECT_EQ(Log(), SetPosLine(1, 10) + "RESET();\n" + SetPosLine(2, 20) + "KILL(ID=1);\n");
@@ -70,7 +70,8 @@ TEST_F(ObjectTableTest, FramesBehindAResetWaitUndecodedUntilTheResetIsApplied) {
     // Frames go straight through again.
     Enqueue(SetPos(3, 30));
     EXPECT_EQ(table_->GetDeferredCount(), 0);
-    EXPECT_EQ(Process(), "3: " + SetPosLine(3, 30));
+    EXPECT_EQ(Waiting(),
+              "1: " + SetPosLine(1, 10) + "2: " + SetPosLine(2, 20) + "3: " + SetPosLine(3, 30));
 }
 
 TEST_F(ObjectTableTest, AHeldFrameMeetsTheFilterWhenItIsDispatched) {
@@ -94,7 +95,7 @@ TEST_F(ObjectTableTest, ResetSwitchedOffChangesNothing) {
     EXPECT_EQ(g_comAnalyzer.GetReceived(1), 0u);
     // Frames are not held back behind a reset that never came in.
     Enqueue(SetPos(2, 20));
-    EXPECT_EQ(Process(), "1: " + SetPosLine(1, 11) + "2: " + SetPosLine(2, 20));
+    EXPECT_EQ(Waiting(), "1: " + SetPosLine(1, 11) + "2: " + SetPosLine(2, 20));
 }
 
 TEST_F(ObjectTableTest, ASwitchedOffTypeVanishesUntilSwitchedOnAgain) {
@@ -107,7 +108,7 @@ TEST_F(ObjectTableTest, ASwitchedOffTypeVanishesUntilSwitchedOnAgain) {
     ToggleEnabled(4);
     Enqueue(SetPos(1, 11));
     EXPECT_EQ(Log(), SetPosLine(1, 11));
-    EXPECT_EQ(Process(), "1: " + SetPosLine(1, 11));
+    EXPECT_EQ(Waiting(), "1: " + SetPosLine(1, 11));
 }
 
 TEST_F(ObjectTableTest, APositionBeforeItsObjectMakesAStateWithoutObject) {

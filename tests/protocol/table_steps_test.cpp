@@ -151,8 +151,7 @@ TEST_F(TableStepsTest, AResetAmongTheHeldFramesDropsOnlyTheStatesUpToTheHighestI
     EXPECT_EQ(table_->GetObject(1), nullptr);
     EXPECT_EQ(table_->GetObject(2)->GetName(), "Second");
     EXPECT_EQ(applied.substr(applied.find(": ") + 2), "SETPOS_2D(ID=2, X=20, Y=0, ANGLE=0);\n");
-    ASSERT_NE(table_->GetState(6), nullptr);
-    EXPECT_EQ(ApplyProbe(*table_->GetState(6), 6), "6: SETPOS_2D(ID=6, X=60, Y=0, ANGLE=0);\n");
+    EXPECT_EQ(Waiting(), "6: SETPOS_2D(ID=6, X=60, Y=0, ANGLE=0);\n");
 }
 
 TEST_F(TableStepsTest, KillAndCreateOverAnObjectClearItsPairsAndNoOthers) {

@@ -2,6 +2,7 @@
 
 #include "base/app_config.h"
 #include "base/globals.h"
+#include "protocol/object_message_state.h"
 
 #include <filesystem>
 #include <fstream>
@@ -68,4 +69,12 @@ void WorldTest::Enqueue(const std::vector<Frame>& frames) {
 std::string WorldTest::Process() {
     table_->ProcessMessages();
     return TakeTranscript();
+}
+
+std::string WorldTest::Waiting() const {
+    std::string lines;
+    for (int id = 0; id < table_->GetCapacity(); ++id)
+        if (const ObjectMessageState* state = table_->GetState(id); state && !state->GetObject())
+            lines += HeldProbe(*state);
+    return lines;
 }

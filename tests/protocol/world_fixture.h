@@ -41,6 +41,9 @@ protected:
     void Enqueue(const Frame& frame) { Enqueue(std::vector<Frame>{frame}); }
     // One frame's worth of processing: what the probes wrote.
     std::string Process();
+    // What the states of ids without an object hold, id after id, as the probes would write it;
+    // nothing is taken.
+    std::string Waiting() const;
     // Everything the log file holds so far.
     std::string Log() const { return log_->Text(); }
 

@@ -390,19 +390,35 @@ Frame RemoveChart(int id, const std::string& name) {
     return Writer(MessageType::REMOVECHART).U16(static_cast<std::uint16_t>(id)).Text(name).Finish();
 }
 
-// The list kinds that can wait (a REMOVE_AGENT goes only to a host, which has its object), all
-// for one id: after a frame without the object they are all there, and apply in order of arrival.
-TEST_F(ObjectState3DTest, ListMessagesWaitForTheirObjectAndApplyInOrderOfArrival) {
+// The kinds that can wait (a REMOVE_AGENT goes only to a host, which has its object; the 3D
+// positions are never applied), all for one id: after a frame without the object they are all
+// there, in the budget with the records of the agents they announce, and apply in order of
+// arrival once it comes.
+TEST_F(ObjectState3DTest, MessagesOfEveryKindWaitForTheirObjectAndApplyInOrderOfArrival) {
     RecordingSteps steps(*factory_);
     const auto process = [&] { Table().ProcessWith(&steps); };
     Enqueue({Special(1, 2, {10}), Special(1, 2, {20}), AgentInfo("First", 1, 1),
              AgentInfo("Second", 1, 1), Chart(1, "Old", {"a"}), Chart(1, "Stock", {"a"}),
-             Chart(1, "Stock", {"a", "b"}), RemoveChart(1, "Old")});
+             Chart(1, "Stock", {"a", "b"}), RemoveChart(1, "Old"), SetInfo(1, "Load"),
+             Writer(MessageType::SETINFO_FRAME).U16(1).U8(3).Finish(), Action("First", 1, 2),
+             Writer(MessageType::SETRADIUS).U16(1).U16(6553).Finish(), BatchAt(1, "Batch"),
+             Writer(MessageType::RELATION_INFO_UPDATE).U16(1).Text("First").U8(0).Finish(),
+             Writer(MessageType::SHOW_REQUEST_IDS).U16(1).U8(1).Text("r1").Finish()});
     process();
+    EXPECT_EQ(Table().GetWaitingMessages().GetCount(), 17u) << "15 messages and 2 records";
     Enqueue({Create(1, "Car", "RECORDED"), SetPos(1, kLand, kLand)});
     process();
+    EXPECT_EQ(Table().GetWaitingMessages().GetCount(), 0u);
+    EXPECT_EQ(Table().GetMessagesInUse(), 0) << "every message is taken";
     LODMesh* car = Object(1);
     ASSERT_NE(car, nullptr);
+    ASSERT_NE(car->GetAgentsWindow(), nullptr);
+    EXPECT_EQ(car->GetAgentsWindow()->GetInfoLine(0)->GetText(), "Load");
+    EXPECT_EQ(car->GetAgentsWindow()->GetFrameColour(), GetPaletteColor(PaletteColor::Blue));
+    ASSERT_EQ(app_->GetActionMarkers().Count(), 1);
+    EXPECT_EQ(app_->GetActionMarkers().Head()->GetAgent(), car->FindAgent("First"));
+    EXPECT_GT(car->GetRadius(), 0.0);
+    ASSERT_NE(car->GetBatchWindow(), nullptr);
     EXPECT_EQ(steps.vehicle->calls,
               std::vector<std::string>{"steering " + RecordingVehicle::Number(20 * M_PI / 254)});
     ASSERT_EQ(car->GetAgentCount(), 2);
@@ -415,7 +431,8 @@ TEST_F(ObjectState3DTest, ListMessagesWaitForTheirObjectAndApplyInOrderOfArrival
 }
 
 // At the program's own budget: 34 MB of vehicle commands for an id that never gets an object push
-// out the oldest that wait, an agent of another id first; each id says so once.
+// out the oldest that wait, an agent of another id first (its record without a host, then its
+// announcement); each id says so once.
 TEST_F(ObjectState3DTest, PastTheBudgetTheOldestWaitingMessagesGoWithOneLinePerId) {
     std::vector<Frame> flood;
     for (int f = 0; f < 34; ++f) {
@@ -439,7 +456,7 @@ TEST_F(ObjectState3DTest, PastTheBudgetTheOldestWaitingMessagesGoWithOneLinePerI
     ASSERT_NE(Object(7), nullptr);
     EXPECT_EQ(Object(7)->FindAgent("Early"), nullptr);
     EXPECT_NE(Object(7)->FindAgent("Late"), nullptr);
-    EXPECT_EQ(Dropped(MessageType::AGENT_INFO), agentsDropped + 1);
+    EXPECT_EQ(Dropped(MessageType::AGENT_INFO), agentsDropped + 2);
     EXPECT_GT(Dropped(MessageType::SPECIAL), specialsDropped);
     EXPECT_LE(Table().GetWaitingMessages().GetBytes(), std::size_t{32} << 20);
 }

@@ -75,6 +75,14 @@ void KeepTranscript(bool keep) {
     g_keepTranscript = keep;
 }
 
+std::string HeldProbe(const ObjectMessageState& state) {
+    std::string lines;
+    state.ForEachMessage([&](const Message& message) {
+        lines += std::to_string(state.GetId()) + ": " + FormatLogLine(message);
+    });
+    return lines;
+}
+
 std::string ApplyProbe(ObjectMessageState& state, int id) {
     const std::string before = TakeTranscript();
     g_applyingId = id;
@@ -114,9 +122,10 @@ void ObjectTable::ProcessMessages() {
     }
 }
 
-// With or without an object: what waited is taken.
+// As in the programs: what waits for an object stays where it is.
 void ObjectMessageState::Apply() {
-    waiting_.Release(*this);
+    if (!object_)
+        return;
     NoteSlot(setPos2D_);
     NoteSlot(setInfo_);
     NoteList(specials_);

@@ -6,11 +6,11 @@
 //
 // The probes: ObjectTable::ProcessMessages writes a line "table: <log line>" for each pending
 // table message in order, lets the held frames in at a RESET and, at a CREATE in a stand-in
-// world, binds a stand-in object to the id; then every object state of the table, with or without
-// object, writes a line
-// "<id>: <log line>" for each message it holds, in the order in which a frame applies the kinds,
-// and drops them. The lines go to the transcript. A program that links the probes and no
-// stand-in world gets the same processing without objects.
+// world, binds a stand-in object to the id; then every object state of the table that has an
+// object writes a line "<id>: <log line>" for each message it holds, in the order in which a frame
+// applies the kinds, and drops them. A state without an object applies nothing, as in the
+// programs: its messages wait. The lines go to the transcript. A program that links the probes
+// and no stand-in world gets the same processing without objects, in which every message waits.
 
 #include "protocol/action_marker.h"
 #include "protocol/displayed_object.h"
@@ -80,3 +80,6 @@ std::string TakeTranscript();
 void KeepTranscript(bool keep);
 // Runs the probe of one state as the state of that id and returns what it wrote.
 std::string ApplyProbe(ObjectMessageState& state, int id);
+// The lines the probe of the state would write for what it holds, taking nothing, also while it
+// has no object.
+std::string HeldProbe(const ObjectMessageState& state);

@@ -27,6 +27,11 @@ TEST(SimpeerOptions, ValuesComeAfterTheOptionOrAfterAnEqualsSign) {
     EXPECT_EQ(options.load.count, 5u);
     EXPECT_EQ(options.load.durationSeconds, 2.5);
     EXPECT_EQ(options.logistics.durationSeconds, 2.5);
+
+    auto waiting = ParseOptions({"waiting", "--kind=info-and-batch", "--record-bytes", "52428800"});
+    ASSERT_TRUE(std::holds_alternative<Options>(waiting)) << std::get<std::string>(waiting);
+    EXPECT_EQ(std::get<Options>(waiting).waiting.kind, WaitingKind::InfoAndBatch);
+    EXPECT_EQ(std::get<Options>(waiting).waiting.recordBytes, 52428800u);
 }
 
 TEST(SimpeerOptions, MistakesAreNamed) {
@@ -51,6 +56,8 @@ TEST(SimpeerOptions, MistakesAreNamed) {
          "--windows counts a viewer's windows; --dry-run sends to no viewer"},
         {{"logistics", "--windows=30", "--duration", "60", "--record", "a"},
          "--windows counts a viewer's windows; --record sends to no viewer"},
+        {{"waiting", "--kind", "names"},
+         "--kind needs special, setinfo, info-and-batch, agents or ordinary, got \"names\""},
     };
     for (const auto& [arguments, message] : cases) {
         EXPECT_EQ(ErrorOf(arguments), message);

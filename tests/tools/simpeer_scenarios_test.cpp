@@ -117,34 +117,100 @@ TEST(SimpeerScenarios, LoadWritesTheSameBytesAsTheRecordBuilders) {
     EXPECT_EQ(times, (std::vector<std::uint64_t>{0, 200000, 400000}));
 }
 
+// Every kind of the waiting scenario: one town, then frames of records of their size on the wire
+// for the ids in turn (the batch records after the info texts of the same ids), then the mark.
 TEST(SimpeerScenarios, WaitingSendsRecordsOfTheirSizeToTheIdsInTurnAfterOneTown) {
-    WaitingSettings settings;
-    settings.firstId = 7;
-    settings.ids = 3;
-    settings.frames = 2;
-    settings.batch = 4;
-    settings.recordBytes = 20;
-    auto scenario = MakeWaitingScenario(settings);
-    const std::vector<TimedFrame> frames = Drain(*scenario);
-    ASSERT_EQ(frames.size(), 3u);
-    EXPECT_EQ(frames[0].frame.bytes[0], CREATE);
-    EXPECT_EQ(U16At(frames[0].frame.bytes, 5), 1);
-    std::vector<std::uint16_t> ids;
-    for (std::size_t f = 1; f < frames.size(); ++f) {
-        const Bytes& bytes = frames[f].frame.bytes;
-        ASSERT_EQ(bytes[0], SPECIAL);
-        ASSERT_EQ(bytes.size(), 5u + 4 * 20);
-        EXPECT_EQ(PayloadLength(bytes), 4u * 20);
-        EXPECT_EQ(frames[f].frame.logLines.size(), 4u);
-        for (std::size_t at = 5; at < bytes.size(); at += 20) {
-            ids.push_back(U16At(bytes, at));
-            EXPECT_EQ(U16At(bytes, at + 2) | U16At(bytes, at + 4) << 16, 14) << "command and 13 "
-                                                                                "argument bytes";
+    struct Case {
+        WaitingKind kind;
+        std::vector<std::uint8_t> types; // of the frames between the town and the mark
+        std::size_t idAt;                // where the id stands in a record
+    };
+    const Case cases[] = {
+        {WaitingKind::Special, {SPECIAL, SPECIAL}, 0},
+        {WaitingKind::SetInfo, {SETINFO, SETINFO}, 0},
+        {WaitingKind::InfoAndBatch, {SETINFO, SET_BATCH_INFO, SETINFO, SET_BATCH_INFO}, 0},
+        {WaitingKind::Agents, {AGENT_INFO, AGENT_INFO}, 14 + 1 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        WaitingSettings settings;
+        settings.kind = c.kind;
+        settings.firstId = 7;
+        settings.ids = 3;
+        settings.frames = 2;
+        settings.batch = 4;
+        settings.recordBytes = 20;
+        auto scenario = MakeWaitingScenario(settings);
+        const std::vector<TimedFrame> frames = Drain(*scenario);
+        ASSERT_EQ(frames.size(), c.types.size() + 2);
+        EXPECT_EQ(frames.front().frame.bytes[0], CREATE);
+        EXPECT_EQ(U16At(frames.front().frame.bytes, 5), 1);
+        EXPECT_EQ(frames.back().frame.bytes[0], CREATE);
+        EXPECT_EQ(U16At(frames.back().frame.bytes, 5), 65535) << "the mark";
+        std::vector<std::uint16_t> ids;
+        std::set<Bytes> records;
+        for (std::size_t f = 1; f + 1 < frames.size(); ++f) {
+            const Bytes& bytes = frames[f].frame.bytes;
+            EXPECT_EQ(frames[f].timeUs, 0u);
+            ASSERT_EQ(bytes[0], c.types[f - 1]);
+            ASSERT_EQ(bytes.size(), 5u + 4 * 20);
+            EXPECT_EQ(PayloadLength(bytes), 4u * 20);
+            EXPECT_EQ(frames[f].frame.logLines.size(), 4u);
+            for (std::size_t at = 5; at < bytes.size(); at += 20) {
+                records.insert(Bytes(bytes.begin() + at, bytes.begin() + at + 20));
+                // Batch records follow the info texts of the same ids.
+                if (bytes[0] != SET_BATCH_INFO)
+                    ids.push_back(U16At(bytes, at + c.idAt));
+            }
         }
+        EXPECT_EQ(ids, (std::vector<std::uint16_t>{7, 8, 9, 7, 8, 9, 7, 8}));
+        EXPECT_EQ(records.size(), c.types.size() * 4) << "no two records alike";
     }
-    EXPECT_EQ(ids, (std::vector<std::uint16_t>{7, 8, 9, 7, 8, 9, 7, 8}));
+    WaitingSettings special;
+    special.frames = 1;
+    special.batch = 1;
+    special.recordBytes = 20;
+    const std::vector<TimedFrame> frames = Drain(*MakeWaitingScenario(special));
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(U16At(frames[1].frame.bytes, 7) | U16At(frames[1].frame.bytes, 9) << 16, 14)
+        << "a SPECIAL's count: its command and 13 argument bytes";
     EXPECT_THROW(MakeWaitingScenario({.firstId = 65535, .ids = 2}), std::invalid_argument);
     EXPECT_THROW(MakeWaitingScenario({.recordBytes = 6}), std::invalid_argument);
+    EXPECT_THROW(MakeWaitingScenario({.kind = WaitingKind::Agents, .recordBytes = 6}),
+                 std::invalid_argument);
+    EXPECT_THROW(MakeWaitingScenario(
+                     {.kind = WaitingKind::Agents, .frames = 2, .batch = 6, .recordBytes = 7}),
+                 std::invalid_argument)
+        << "one digit tells only ten agents apart";
+    EXPECT_THROW(
+        MakeWaitingScenario({.kind = WaitingKind::SetInfo, .batch = 2, .recordBytes = 32 << 20}),
+        std::invalid_argument)
+        << "a frame over 64 MiB";
+}
+
+// The town's own traffic at 25 frames a second, one step's frames due at once, the mark after
+// the last step.
+TEST(SimpeerScenarios, WaitingOrdinaryTrafficIsTheTownsOwnAtTwentyFiveFramesASecond) {
+    auto scenario = MakeWaitingScenario({.kind = WaitingKind::Ordinary, .frames = 3});
+    const std::vector<TimedFrame> frames = Drain(*scenario);
+    ASSERT_EQ(frames.size(), 1u + 3 * 4 + 1);
+    std::vector<std::string> lines;
+    for (std::size_t f = 1; f < frames.size(); ++f) {
+        EXPECT_EQ(frames[f].timeUs, (f - 1) / 4 * 40000u) << f;
+        for (const std::string& line : frames[f].frame.logLines)
+            lines.push_back(line);
+    }
+    EXPECT_EQ(lines[0], "SETPOS_2D(ID=1, X=20000, Y=20000, ANGLE=0);\n");
+    EXPECT_EQ(lines[1], "SETINFO(ID=1, STRING=\"Stock 0\");\n");
+    EXPECT_EQ(lines[2], "AGENT_INFO(NAME=\"Clerk0\", TYPE=1, PARENT_ID=1);\n");
+    EXPECT_EQ(lines[11], "AGENT_INFO(NAME=\"Clerk9\", TYPE=1, PARENT_ID=1);\n");
+    EXPECT_EQ(lines[12], "REMOVE_AGENT(NAME=\"Clerk10\");\n");
+    EXPECT_EQ(lines[21], "REMOVE_AGENT(NAME=\"Clerk19\");\n");
+    EXPECT_EQ(lines[24], "AGENT_INFO(NAME=\"Clerk10\", TYPE=1, PARENT_ID=1);\n")
+        << "the next step announces the other half";
+    EXPECT_EQ(lines[34], "REMOVE_AGENT(NAME=\"Clerk0\");\n");
+    EXPECT_EQ(frames.back().timeUs, 3 * 40000u);
+    EXPECT_EQ(U16At(frames.back().frame.bytes, 5), 65535) << "the mark";
 }
 
 TEST(SimpeerScenarios, LogisticsIsAReproducibleLivingWorld) {

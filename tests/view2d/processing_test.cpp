@@ -304,15 +304,35 @@ TEST_F(ProcessingTest, ResetReleasesEveryObjectAndItsWindows) {
     DrawFrame();
 }
 
-// The list kinds that can wait (a REMOVE_AGENT goes only to a host, which has its object), all
-// for one id: after a frame without the object they are all there, and apply in order of arrival.
-TEST_F(ProcessingTest, ListMessagesWaitForTheirObjectAndApplyInOrderOfArrival) {
+// The kinds that can wait (a REMOVE_AGENT goes only to a host, which has its object; the 3D
+// positions are never applied), all for one id: after a frame without the object they are all
+// there, in the budget with the records of the agents they announce, and apply in order of
+// arrival once it comes.
+TEST_F(ProcessingTest, MessagesOfEveryKindWaitForTheirObjectAndApplyInOrderOfArrival) {
+    const auto frameColour = [] {
+        return FrameWriter(static_cast<std::uint8_t>(MessageType::SETINFO_FRAME))
+            .U16(1)
+            .U8(3)
+            .Finish();
+    };
     Send({AgentInfo("First", 1, 1), AgentInfo("Second", 1, 1), Chart(1, "Old", {{"a", 1}}),
           Chart(1, "Stock", {{"a", 1}}), Chart(1, "Stock", {{"a", 1}, {"b", 2}}),
-          RemoveChart(1, "Old"), Special(1, 2, {10})});
+          RemoveChart(1, "Old"), Special(1, 2, {10}), SetInfo(1, "Load"), frameColour(),
+          Action("First", 1, 2), SetRadius(1, 6553), BatchAt(1, "Batch"),
+          RelationInfo(1, "First", "g", {{"item", 2, 1}}), Requests(1, {"r1"})});
+    const WaitingMessages& waiting = app_->GetObjectTable().GetWaitingMessages();
+    EXPECT_EQ(waiting.GetCount(), 16u) << "14 messages and 2 records";
     Send({Create(1, "car"), SetPos(1, 100, 200)});
+    EXPECT_EQ(waiting.GetCount(), 0u);
     MapObject* car = Object(1);
     ASSERT_NE(car, nullptr);
+    ASSERT_NE(car->GetAgentsWindow(), nullptr);
+    EXPECT_EQ(car->GetAgentsWindow()->GetInfoLine(0)->GetText(), "Load");
+    EXPECT_EQ(car->GetAgentsWindow()->GetFrameColour(), GetPaletteColor(PaletteColor::Blue));
+    ASSERT_EQ(app_->GetActionMarkers().Count(), 1);
+    EXPECT_EQ(app_->GetActionMarkers().Head()->GetAgent(), car->FindAgent("First"));
+    EXPECT_GT(car->GetRadius(), 0.0);
+    ASSERT_NE(car->GetBatchWindow(), nullptr);
     ASSERT_EQ(car->GetAgentCount(), 2);
     EXPECT_EQ(car->FindAgent("First")->GetIndex(), 0);
     EXPECT_EQ(car->FindAgent("Second")->GetIndex(), 1);
@@ -320,11 +340,12 @@ TEST_F(ProcessingTest, ListMessagesWaitForTheirObjectAndApplyInOrderOfArrival) {
     const auto* stock = static_cast<const HorizontalChartWindow*>(car->FindChart("Stock"));
     ASSERT_NE(stock, nullptr);
     EXPECT_EQ(stock->GetRowCount(), 2);
-    EXPECT_EQ(app_->GetObjectTable().GetMessagesInUse(), 0) << "the vehicle command is taken";
+    EXPECT_EQ(app_->GetObjectTable().GetMessagesInUse(), 0) << "every message is taken";
 }
 
 // At the program's own budget: 34 MB of vehicle commands for an id that never gets an object push
-// out the oldest that wait, an agent of another id first; each id says so once.
+// out the oldest that wait, an agent of another id first (its record without a host, then its
+// announcement); each id says so once.
 TEST_F(ProcessingTest, PastTheBudgetTheOldestWaitingMessagesGoWithOneLinePerId) {
     std::vector<WireFrame> flood;
     for (int f = 0; f < 34; ++f) {
@@ -349,7 +370,7 @@ TEST_F(ProcessingTest, PastTheBudgetTheOldestWaitingMessagesGoWithOneLinePerId) 
     ASSERT_NE(Object(7), nullptr);
     EXPECT_EQ(Object(7)->FindAgent("Early"), nullptr);
     EXPECT_NE(Object(7)->FindAgent("Late"), nullptr);
-    EXPECT_EQ(dropped(MessageType::AGENT_INFO), agentsDropped + 1);
+    EXPECT_EQ(dropped(MessageType::AGENT_INFO), agentsDropped + 2);
     EXPECT_GT(dropped(MessageType::SPECIAL), specialsDropped);
     EXPECT_LE(app_->GetObjectTable().GetWaitingMessages().GetBytes(), std::size_t{32} << 20);
 }

@@ -71,8 +71,24 @@ public:
         Number("--ids", 1, 65536, [this](auto v) { o_.waiting.ids = static_cast<unsigned>(v); });
         Number("--frames", 0, 1000000,
                [this](auto v) { o_.waiting.frames = static_cast<unsigned>(v); });
-        Number("--record-bytes", 7, 1 << 20,
+        Number("--record-bytes", 1, (64 << 20) - 5,
                [this](auto v) { o_.waiting.recordBytes = static_cast<unsigned>(v); });
+        Text("--kind", [this](const std::string& v) {
+            const std::map<std::string, WaitingKind> kinds{
+                {"special", WaitingKind::Special},
+                {"setinfo", WaitingKind::SetInfo},
+                {"info-and-batch", WaitingKind::InfoAndBatch},
+                {"agents", WaitingKind::Agents},
+                {"ordinary", WaitingKind::Ordinary}};
+            const auto kind = kinds.find(v);
+            if (kind == kinds.end()) {
+                error_ =
+                    "--kind needs special, setinfo, info-and-batch, agents or ordinary, got \"" +
+                    v + "\"";
+                return;
+            }
+            o_.waiting.kind = kind->second;
+        });
         Number("--count", 0, ~0ul, [this](auto v) { o_.load.count = v; });
         Number("--oversize", 0, 0xFFFFFFFFul,
                [this](auto v) { o_.oversizeLength = static_cast<std::uint32_t>(v); });
@@ -225,8 +241,10 @@ Scenarios:
                       with its relations, HumRed's with the request list, a request's with
                       batch info on its car and at its destination
   load                many cars (--objects) moving at a chosen rate (--rate, --batch)
-  waiting             one town (id 1), then frames of SPECIAL records for ids that get no
-                      object: what a viewer keeps for objects that never come
+  waiting             one town (id 1), then frames of records (--kind) for ids that get no
+                      object: what a viewer keeps for objects that never come; last a CREATE
+                      of id 65535, which a viewer of fewer ids answers with "Object ID is too
+                      big!" once it has taken in everything before it
   malformed           hostile input: truncated records, huge counts and lengths, unknown
                       types, ids out of range, SPECIAL with N = 0 and N = 0xFFFFFFFF; the last
                       frame announces a payload over 64 MiB, after which the viewer drops the
@@ -278,9 +296,21 @@ Scenario settings:
                       records go to (default 500)
   --rate N            load: position records per second (default 10000; 0 = as fast as possible)
   --batch N           load: records per frame (default 100); waiting: (default 8000)
+  --kind KIND         waiting: what the records are (default special):
+                        special         SPECIAL, command 0, the argument bytes counting up
+                        setinfo         SETINFO with a text
+                        info-and-batch  each frame of SETINFO followed by one of SET_BATCH_INFO
+                                        (TYPE 1) for the same ids
+                        agents          AGENT_INFO of new agents (names of digits), parented by
+                                        the ids
+                        ordinary        no records for other ids: the town's own traffic, 25
+                                        frames a second (a position, an info text, ten agents
+                                        announced and ten others removed)
   --ids N             waiting: the records go to N ids in turn from --first-id (default 1)
   --frames N          waiting: frames of records (default 30)
-  --record-bytes N    waiting: bytes of each record on the wire, 7 to 1048576 (default 1024)
+  --record-bytes N    waiting: bytes of each record on the wire (default 1024), the bytes
+                      besides its text or arguments included: at least 7 for special, 3 for
+                      setinfo, 4 for info-and-batch, 6 for agents; a frame at most 64 MiB
   --count N           load: stop after N position records (default 0 = no limit)
   --oversize N        malformed: payload length announced by the last frame (default 67108865)
   --port PORT         sink: port to listen on (default 0 = any free port, printed)

@@ -61,16 +61,30 @@ struct LogisticsSettings {
     double durationSeconds = 0; // scenario time; 0: runs until stopped
 };
 
-// A town (id 1), then frames of SPECIAL records (command 0) for ids that get no object, the ids
-// from firstId to firstId + ids - 1 in turn, record after record.
+// What the records of the waiting scenario are.
+enum class WaitingKind {
+    Special,      // SPECIAL (command 0), 7 bytes before the argument bytes
+    SetInfo,      // SETINFO, 3 bytes besides the text
+    InfoAndBatch, // each frame of SETINFO followed by one of SET_BATCH_INFO (TYPE 1), 4 bytes
+                  // besides the text, for the same ids
+    Agents,       // AGENT_INFO of new agents, 6 bytes besides the name, parented by the ids
+    Ordinary,     // the town's own traffic, 25 frames a second (a position, an info text, ten
+                  // agents announced and ten others removed): no records for other ids
+};
+
+// A town (id 1), then frames of records of the kind for ids that get no object, the ids from
+// firstId to firstId + ids - 1 in turn, record after record, each record of recordBytes on the
+// wire; or, for the ordinary kind, frames of the town's own traffic. Last comes the mark: a CREATE
+// of id 65535, which a viewer of fewer ids answers with "Object ID is too big!" once it has taken
+// in everything before it.
 struct WaitingSettings {
+    WaitingKind kind = WaitingKind::Special;
     unsigned firstId = 500;
     unsigned ids = 1;
     unsigned frames = 30;
-    unsigned batch = 8000; // records per frame
-    unsigned recordBytes =
-        1024;             // each record on the wire, its 7 bytes before the arguments included
-    bool logLines = true; // whether frames carry their expected log lines
+    unsigned batch = 8000;       // records per frame
+    unsigned recordBytes = 1024; // each record on the wire, its bytes besides the text included
+    bool logLines = true;        // whether frames carry their expected log lines
 };
 
 std::unique_ptr<Scenario> MakeLoadScenario(const LoadSettings& settings);
