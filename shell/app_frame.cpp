@@ -1,7 +1,7 @@
-#include "base/fatal_exit.h"
 #include "overlay/popup_menu.h"
 #include "shell/app_base.h"
 
+#include "base/fatal_exit.h"
 #include "base/globals.h"
 #include "base/log_file.h"
 #include "engine/event_queue.h"
