@@ -3,29 +3,15 @@
 // F11 records the very frames that simpeer writes into a recording of its own.
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/simpeer_play.h"
+#include "tests/programs/simpeer_recording.h"
 #include "tests/programs/tavril3d_fixture.h"
 #include "tests/support/fifo_ends.h"
 
-#include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// The frames of a recording file, times aside.
-std::vector<std::string> Frames(const std::string& recording) {
-    std::vector<std::string> frames;
-    std::size_t at = 0;
-    while (at + 8 <= recording.size()) {
-        std::uint32_t length = 0;
-        std::memcpy(&length, recording.data() + at + 4, 4);
-        frames.push_back(recording.substr(at + 8, length));
-        at += 8 + length;
-    }
-    return frames;
-}
 
 class Tavril3DNetworkTest : public Tavril3DTest {
 protected:
@@ -88,9 +74,9 @@ TEST_F(Tavril3DNetworkTest, F11RecordsWhatSimpeerRecords) {
     EXPECT_NE(viewerResult.out.find("Recording started ...\n"), std::string::npos);
     EXPECT_NE(viewerResult.out.find("Recording stopped.\n"), std::string::npos);
     ASSERT_EQ(Run("simpeer", {"--speed", "0", "--record", "simpeer.rec", "smoke"}).exitCode, 0);
-    const std::vector<std::string> recorded = Frames(ReadFile("viewer.rec"));
+    const std::vector<std::string> recorded = RecordedFrames(ReadFile("viewer.rec"));
     ASSERT_FALSE(recorded.empty());
-    EXPECT_TRUE(recorded == Frames(ReadFile("simpeer.rec")))
+    EXPECT_TRUE(recorded == RecordedFrames(ReadFile("simpeer.rec")))
         << recorded.size() << " frames recorded";
     // The first record has time 0.
     EXPECT_EQ(ReadFile("viewer.rec").substr(0, 4), std::string(4, '\0'));
@@ -122,7 +108,7 @@ TEST_F(Tavril3DNetworkTest, F11IntoAFifoWhoseReaderPausesHoldsUpNoFrameAndLosesN
     const RunResult r = viewer->Stop();
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(taken.size(), expected.size());
-    EXPECT_TRUE(Frames(taken) == Frames(expected));
+    EXPECT_TRUE(RecordedFrames(taken) == RecordedFrames(expected));
     EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
 }
 

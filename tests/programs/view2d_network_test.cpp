@@ -4,11 +4,10 @@
 // while the map objects are made, moved and ended by the 2D processing.
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/simpeer_play.h"
+#include "tests/programs/simpeer_recording.h"
 #include "tests/programs/view2d_data_set.h"
 #include "tests/support/fifo_ends.h"
 
-#include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -70,19 +69,6 @@ TEST_F(View2DNetworkTest, ALivingWorldIsLoggedExactlyAsSent) {
     EXPECT_TRUE(ReadFile("run.log") == expected);
 }
 
-// The frames of a recording file, times aside.
-std::vector<std::string> Frames(const std::string& recording) {
-    std::vector<std::string> frames;
-    std::size_t at = 0;
-    while (at + 8 <= recording.size()) {
-        std::uint32_t length = 0;
-        std::memcpy(&length, recording.data() + at + 4, 4);
-        frames.push_back(recording.substr(at + 8, length));
-        at += 8 + length;
-    }
-    return frames;
-}
-
 TEST_F(View2DNetworkTest, F11IntoAFifoWhoseReaderPausesHoldsUpNoFrameAndLosesNoRecord) {
     ASSERT_EQ(mkfifo((Dir() / "session.rec").c_str(), 0600), 0);
     const int reader = OpenEnd((Dir() / "session.rec").string(), O_RDONLY);
@@ -110,7 +96,7 @@ TEST_F(View2DNetworkTest, F11IntoAFifoWhoseReaderPausesHoldsUpNoFrameAndLosesNoR
     const RunResult r = viewer->Stop();
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(taken.size(), expected.size());
-    EXPECT_TRUE(Frames(taken) == Frames(expected));
+    EXPECT_TRUE(RecordedFrames(taken) == RecordedFrames(expected));
     EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
 }
 
