@@ -2,6 +2,7 @@
 // as simpeer expects it (every message type, hostile input, a minute of the living world), and
 // F11 records the very frames that simpeer writes into a recording of its own.
 #include "tests/programs/discovery_port.h"
+#include "tests/programs/program_fifo.h"
 #include "tests/programs/simpeer_play.h"
 #include "tests/programs/simpeer_recording.h"
 #include "tests/programs/tavril3d_fixture.h"
@@ -99,11 +100,7 @@ TEST_F(Tavril3DNetworkTest, F11IntoAFifoWhoseReaderPausesHoldsUpNoFrameAndLosesN
     record.insert(record.end(), world.begin(), world.end());
     ASSERT_EQ(Run("simpeer", record).exitCode, 0);
     const std::string expected = ReadFile("simpeer.rec");
-    std::string taken;
-    viewer->WaitUntil([&] {
-        taken += ReadAvailable(reader);
-        return taken.size() >= expected.size();
-    });
+    const std::string taken = ReadWhileRunning(*viewer, reader, expected.size());
     close(reader);
     const RunResult r = viewer->Stop();
     EXPECT_EQ(r.exitCode, 0) << r.out;

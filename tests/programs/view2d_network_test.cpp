@@ -3,6 +3,7 @@
 // the log file, which must hold exactly the lines that simpeer itself expects for what it sent,
 // while the map objects are made, moved and ended by the 2D processing.
 #include "tests/programs/discovery_port.h"
+#include "tests/programs/program_fifo.h"
 #include "tests/programs/simpeer_play.h"
 #include "tests/programs/simpeer_recording.h"
 #include "tests/programs/view2d_data_set.h"
@@ -87,11 +88,7 @@ TEST_F(View2DNetworkTest, F11IntoAFifoWhoseReaderPausesHoldsUpNoFrameAndLosesNoR
     record.insert(record.end(), world.begin(), world.end());
     ASSERT_EQ(Run("simpeer", record).exitCode, 0);
     const std::string expected = ReadFile("simpeer.rec");
-    std::string taken;
-    viewer->WaitUntil([&] {
-        taken += ReadAvailable(reader);
-        return taken.size() >= expected.size();
-    });
+    const std::string taken = ReadWhileRunning(*viewer, reader, expected.size());
     close(reader);
     const RunResult r = viewer->Stop();
     EXPECT_EQ(r.exitCode, 0) << r.out;
