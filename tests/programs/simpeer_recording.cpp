@@ -1,7 +1,27 @@
 #include "tests/programs/simpeer_recording.h"
 
+#include "tests/programs/program_fifo.h"
+#include "tests/programs/simpeer_play.h"
+#include "tests/support/fifo_ends.h"
+
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+} // namespace
 
 std::vector<std::string> RecordedFrames(const std::string& recording) {
     std::vector<std::string> frames;
@@ -13,4 +33,32 @@ std::vector<std::string> RecordedFrames(const std::string& recording) {
         at += 8 + length;
     }
     return frames;
+}
+
+void ExpectRecordingIntoAPausedFifoLosesNothing(
+    const std::filesystem::path& dir, const std::string& fifo,
+    const std::function<std::unique_ptr<StartedProgram>()>& start,
+    const std::vector<std::string>& world) {
+    ASSERT_EQ(mkfifo((dir / fifo).c_str(), 0600), 0);
+    const int reader = OpenEnd((dir / fifo).string(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    const auto viewer = start();
+    ASSERT_TRUE(viewer->WaitForOutput("Recording started ...\n")) << viewer->Out();
+    // Far more than the FIFO holds, while its reader reads nothing: the frames go on.
+    const RunResult peer = PlayTo(*viewer, dir, world);
+    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    EXPECT_TRUE(viewer->WaitUntil([&] { return Logged(dir); })) << "the frames stopped";
+    EXPECT_TRUE(ReadFile(dir / "run.log") == ReadFile(dir / "expected.log"));
+    // The reader comes back, and frame after frame what waited reaches it, each record whole.
+    std::vector<std::string> record{"--record", "simpeer.rec"};
+    record.insert(record.end(), world.begin(), world.end());
+    ASSERT_EQ(RunProgram(ProgramPath("simpeer"), dir, record).exitCode, 0);
+    const std::string expected = ReadFile(dir / "simpeer.rec");
+    const std::string taken = ReadWhileRunning(*viewer, reader, expected.size());
+    close(reader);
+    const RunResult r = viewer->Stop();
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(taken.size(), expected.size());
+    EXPECT_TRUE(RecordedFrames(taken) == RecordedFrames(expected));
+    EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
 }

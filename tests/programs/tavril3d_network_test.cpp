@@ -2,15 +2,12 @@
 // as simpeer expects it (every message type, hostile input, a minute of the living world), and
 // F11 records the very frames that simpeer writes into a recording of its own.
 #include "tests/programs/discovery_port.h"
-#include "tests/programs/program_fifo.h"
 #include "tests/programs/simpeer_play.h"
 #include "tests/programs/simpeer_recording.h"
 #include "tests/programs/tavril3d_fixture.h"
-#include "tests/support/fifo_ends.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,29 +81,9 @@ TEST_F(Tavril3DNetworkTest, F11RecordsWhatSimpeerRecords) {
 }
 
 TEST_F(Tavril3DNetworkTest, F11IntoAFifoWhoseReaderPausesHoldsUpNoFrameAndLosesNoRecord) {
-    ASSERT_EQ(mkfifo((Dir() / "viewer.rec").c_str(), 0600), 0);
-    const int reader = OpenEnd((Dir() / "viewer.rec").string(), O_RDONLY);
-    ASSERT_GE(reader, 0);
-    const std::vector<std::string> world{"--speed", "0", "--duration", "60", "logistics"};
-    const auto viewer = StartViewer({"1 key 1021"});
-    ASSERT_TRUE(viewer->WaitForOutput("Recording started ...\n")) << viewer->Out();
-    // Far more than the FIFO holds, while its reader reads nothing: the frames go on.
-    const RunResult peer = PlayTo(*viewer, Dir(), world);
-    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
-    EXPECT_TRUE(viewer->WaitUntil([&] { return Logged(Dir()); })) << "the frames stopped";
-    EXPECT_TRUE(ReadFile("run.log") == ReadFile("expected.log"));
-    // The reader comes back, and frame after frame what waited reaches it, each record whole.
-    std::vector<std::string> record{"--record", "simpeer.rec"};
-    record.insert(record.end(), world.begin(), world.end());
-    ASSERT_EQ(Run("simpeer", record).exitCode, 0);
-    const std::string expected = ReadFile("simpeer.rec");
-    const std::string taken = ReadWhileRunning(*viewer, reader, expected.size());
-    close(reader);
-    const RunResult r = viewer->Stop();
-    EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(taken.size(), expected.size());
-    EXPECT_TRUE(RecordedFrames(taken) == RecordedFrames(expected));
-    EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
+    ExpectRecordingIntoAPausedFifoLosesNothing(Dir(), "viewer.rec",
+                                               [&] { return StartViewer({"1 key 1021"}); },
+                                               {"--speed", "0", "--duration", "60", "logistics"});
 }
 
 } // namespace
