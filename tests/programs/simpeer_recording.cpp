@@ -7,21 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
-} // namespace
 
 std::vector<std::string> RecordedFrames(const std::string& recording) {
     std::vector<std::string> frames;
@@ -48,12 +35,12 @@ void ExpectRecordingIntoAPausedFifoLosesNothing(
     const RunResult peer = PlayTo(*viewer, dir, world);
     EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
     EXPECT_TRUE(viewer->WaitUntil([&] { return Logged(dir); })) << "the frames stopped";
-    EXPECT_TRUE(ReadFile(dir / "run.log") == ReadFile(dir / "expected.log"));
+    EXPECT_TRUE(ReadWholeFile(dir / "run.log") == ReadWholeFile(dir / "expected.log"));
     // The reader comes back, and frame after frame what waited reaches it, each record whole.
     std::vector<std::string> record{"--record", "simpeer.rec"};
     record.insert(record.end(), world.begin(), world.end());
     ASSERT_EQ(RunProgram(ProgramPath("simpeer"), dir, record).exitCode, 0);
-    const std::string expected = ReadFile(dir / "simpeer.rec");
+    const std::string expected = ReadWholeFile(dir / "simpeer.rec");
     const std::string taken = ReadWhileRunning(*viewer, reader, expected.size());
     close(reader);
     const RunResult r = viewer->Stop();
