@@ -4,6 +4,7 @@
 // and, with the log on, formatted and written.
 #include "base/app_config.h"
 #include "base/globals.h"
+#include "bench/support/table_cars.h"
 #include "protocol/frame_writer.h"
 #include "protocol/message.h"
 #include "protocol/object_table.h"
@@ -55,18 +56,7 @@ void BM_Dispatch(benchmark::State& state) {
     const std::vector<std::uint8_t> frame = SetPos2DFrame(records);
     ObjectTable table;
     // The objects are made first: their positions wait for the next frame only.
-    for (int id = 0; id < kObjects; ++id) {
-        const std::vector<std::uint8_t> create =
-            FrameWriter(static_cast<std::uint8_t>(MessageType::CREATE))
-                .U16(static_cast<std::uint16_t>(id))
-                .Text("Car")
-                .Text("CAR")
-                .Text("tex")
-                .U16(0)
-                .Finish();
-        table.Enqueue(create.data(), create.size());
-    }
-    table.ProcessMessages();
+    MakeCars(table, kObjects);
     TakeTranscript();
     for (auto _ : state)
         table.Enqueue(frame.data(), frame.size());

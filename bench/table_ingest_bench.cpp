@@ -9,6 +9,7 @@
 #include "base/app_config.h"
 #include "base/globals.h"
 #include "bench/support/ratios.h"
+#include "bench/support/table_cars.h"
 #include "protocol/com_analyzer.h"
 #include "protocol/frame_writer.h"
 #include "protocol/message.h"
@@ -70,21 +71,6 @@ Stream MakeStream(int recordsPerFrame) {
         stream.records = record;
     }
     return stream;
-}
-
-// Makes the cars of the stream, as a world's CREATE frames and its first frame would.
-void MakeCars(ObjectTable& table) {
-    for (int car = 0; car < kCars; ++car) {
-        const Bytes create = FrameWriter(static_cast<std::uint8_t>(MessageType::CREATE))
-                                 .U16(static_cast<std::uint16_t>(car))
-                                 .Text("Car")
-                                 .Text("CAR")
-                                 .Text("tex")
-                                 .U16(0)
-                                 .Finish();
-        table.Enqueue(create.data(), create.size());
-    }
-    table.ProcessMessages();
 }
 
 int FreePort() {
@@ -187,7 +173,7 @@ void TableIngest(benchmark::State& state) {
     const Stream stream = MakeStream(static_cast<int>(state.range(0)));
     constexpr int kType = static_cast<int>(MessageType::SETPOS_2D);
     ObjectTable table;
-    MakeCars(table);
+    MakeCars(table, kCars);
     TcpServer server;
     const int port = FreePort();
     ThreadFailure failure;

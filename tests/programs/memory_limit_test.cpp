@@ -3,6 +3,7 @@
 // with exit code 1 and its error line when it found no room (never the line of a missing
 // picture), or with exit code 0 by SIGTERM once it has logged the last car, never by a signal.
 // The lowest cap does run out of memory, and the highest does receive every car.
+#include "tests/programs/address_space_cap.h"
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/program_runner.h"
 
@@ -17,13 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr int kCars = 1000;
 // The lines of a viewer out of memory: the object table's own, or any other allocation's.
 const std::string kNoTable = "\nError: Cannot allocate object table (MAX_OBJECT_COUNT=";

@@ -229,6 +229,13 @@ RunResult RunProgram(const std::filesystem::path& program, const std::filesystem
     return StartedProgram(program, workDir, args, options).Wait();
 }
 
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
 void ProgramTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavril-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a temporary folder";
@@ -251,10 +258,7 @@ void ProgramTest::WriteFile(const std::filesystem::path& relative,
 }
 
 std::string ProgramTest::ReadFile(const std::filesystem::path& relative) const {
-    std::ifstream file(dir_ / relative, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
+    return ReadWholeFile(dir_ / relative);
 }
 
 bool ProgramTest::Exists(const std::filesystem::path& relative) const {

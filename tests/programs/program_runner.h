@@ -128,6 +128,9 @@ private:
 RunResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& workDir,
                      const std::vector<std::string>& args = {}, const RunOptions& options = {});
 
+// The whole contents of a file (empty when it cannot be read).
+std::string ReadWholeFile(const std::filesystem::path& path);
+
 // A test with a fresh temporary working folder.
 class ProgramTest : public ::testing::Test {
 protected:

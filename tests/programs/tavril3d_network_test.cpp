@@ -3,29 +3,13 @@
 // F11 records the very frames that simpeer writes into a recording of its own.
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/simpeer_play.h"
+#include "tests/programs/simpeer_recording.h"
 #include "tests/programs/tavril3d_fixture.h"
-#include "tests/support/fifo_ends.h"
 
-#include <cstdint>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace {
-
-// The frames of a recording file, times aside.
-std::vector<std::string> Frames(const std::string& recording) {
-    std::vector<std::string> frames;
-    std::size_t at = 0;
-    while (at + 8 <= recording.size()) {
-        std::uint32_t length = 0;
-        std::memcpy(&length, recording.data() + at + 4, 4);
-        frames.push_back(recording.substr(at + 8, length));
-        at += 8 + length;
-    }
-    return frames;
-}
 
 class Tavril3DNetworkTest : public Tavril3DTest {
 protected:
@@ -88,42 +72,18 @@ TEST_F(Tavril3DNetworkTest, F11RecordsWhatSimpeerRecords) {
     EXPECT_NE(viewerResult.out.find("Recording started ...\n"), std::string::npos);
     EXPECT_NE(viewerResult.out.find("Recording stopped.\n"), std::string::npos);
     ASSERT_EQ(Run("simpeer", {"--speed", "0", "--record", "simpeer.rec", "smoke"}).exitCode, 0);
-    const std::vector<std::string> recorded = Frames(ReadFile("viewer.rec"));
+    const std::vector<std::string> recorded = RecordedFrames(ReadFile("viewer.rec"));
     ASSERT_FALSE(recorded.empty());
-    EXPECT_TRUE(recorded == Frames(ReadFile("simpeer.rec")))
+    EXPECT_TRUE(recorded == RecordedFrames(ReadFile("simpeer.rec")))
         << recorded.size() << " frames recorded";
     // The first record has time 0.
     EXPECT_EQ(ReadFile("viewer.rec").substr(0, 4), std::string(4, '\0'));
 }
 
 TEST_F(Tavril3DNetworkTest, F11IntoAFifoWhoseReaderPausesHoldsUpNoFrameAndLosesNoRecord) {
-    ASSERT_EQ(mkfifo((Dir() / "viewer.rec").c_str(), 0600), 0);
-    const int reader = OpenEnd((Dir() / "viewer.rec").string(), O_RDONLY);
-    ASSERT_GE(reader, 0);
-    const std::vector<std::string> world{"--speed", "0", "--duration", "60", "logistics"};
-    const auto viewer = StartViewer({"1 key 1021"});
-    ASSERT_TRUE(viewer->WaitForOutput("Recording started ...\n")) << viewer->Out();
-    // Far more than the FIFO holds, while its reader reads nothing: the frames go on.
-    const RunResult peer = PlayTo(*viewer, Dir(), world);
-    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
-    EXPECT_TRUE(viewer->WaitUntil([&] { return Logged(Dir()); })) << "the frames stopped";
-    EXPECT_TRUE(ReadFile("run.log") == ReadFile("expected.log"));
-    // The reader comes back, and frame after frame what waited reaches it, each record whole.
-    std::vector<std::string> record{"--record", "simpeer.rec"};
-    record.insert(record.end(), world.begin(), world.end());
-    ASSERT_EQ(Run("simpeer", record).exitCode, 0);
-    const std::string expected = ReadFile("simpeer.rec");
-    std::string taken;
-    viewer->WaitUntil([&] {
-        taken += ReadAvailable(reader);
-        return taken.size() >= expected.size();
-    });
-    close(reader);
-    const RunResult r = viewer->Stop();
-    EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(taken.size(), expected.size());
-    EXPECT_TRUE(Frames(taken) == Frames(expected));
-    EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
+    ExpectRecordingIntoAPausedFifoLosesNothing(Dir(), "viewer.rec",
+                                               [&] { return StartViewer({"1 key 1021"}); },
+                                               {"--speed", "0", "--duration", "60", "logistics"});
 }
 
 } // namespace

@@ -4,15 +4,10 @@
 // while the map objects are made, moved and ended by the 2D processing.
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/simpeer_play.h"
+#include "tests/programs/simpeer_recording.h"
 #include "tests/programs/view2d_data_set.h"
-#include "tests/support/fifo_ends.h"
 
-#include <cstdint>
-#include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -70,48 +65,11 @@ TEST_F(View2DNetworkTest, ALivingWorldIsLoggedExactlyAsSent) {
     EXPECT_TRUE(ReadFile("run.log") == expected);
 }
 
-// The frames of a recording file, times aside.
-std::vector<std::string> Frames(const std::string& recording) {
-    std::vector<std::string> frames;
-    std::size_t at = 0;
-    while (at + 8 <= recording.size()) {
-        std::uint32_t length = 0;
-        std::memcpy(&length, recording.data() + at + 4, 4);
-        frames.push_back(recording.substr(at + 8, length));
-        at += 8 + length;
-    }
-    return frames;
-}
-
 TEST_F(View2DNetworkTest, F11IntoAFifoWhoseReaderPausesHoldsUpNoFrameAndLosesNoRecord) {
-    ASSERT_EQ(mkfifo((Dir() / "session.rec").c_str(), 0600), 0);
-    const int reader = OpenEnd((Dir() / "session.rec").string(), O_RDONLY);
-    ASSERT_GE(reader, 0);
-    const std::vector<std::string> world{"--speed", "0",  "--duration", "60",
-                                         "--cars",  "40", "logistics"};
-    const auto viewer = Start("tavril2d", {"-video=null"}, Input("1 key 1021\n"));
-    ASSERT_TRUE(viewer->WaitForOutput("Recording started ...\n")) << viewer->Out();
-    // Far more than the FIFO holds, while its reader reads nothing: the frames go on.
-    const RunResult peer = PlayTo(*viewer, Dir(), world);
-    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
-    EXPECT_TRUE(viewer->WaitUntil([&] { return Logged(Dir()); })) << "the frames stopped";
-    EXPECT_TRUE(ReadFile("run.log") == ReadFile("expected.log"));
-    // The reader comes back, and frame after frame what waited reaches it, each record whole.
-    std::vector<std::string> record{"--record", "simpeer.rec"};
-    record.insert(record.end(), world.begin(), world.end());
-    ASSERT_EQ(Run("simpeer", record).exitCode, 0);
-    const std::string expected = ReadFile("simpeer.rec");
-    std::string taken;
-    viewer->WaitUntil([&] {
-        taken += ReadAvailable(reader);
-        return taken.size() >= expected.size();
-    });
-    close(reader);
-    const RunResult r = viewer->Stop();
-    EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(taken.size(), expected.size());
-    EXPECT_TRUE(Frames(taken) == Frames(expected));
-    EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
+    ExpectRecordingIntoAPausedFifoLosesNothing(
+        Dir(), "session.rec",
+        [&] { return Start("tavril2d", {"-video=null"}, Input("1 key 1021\n")); },
+        {"--speed", "0", "--duration", "60", "--cars", "40", "logistics"});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // How the viewers end, as a script or a launcher sees it: exit code 1 after its error line for
 // every fatal end, 0 for a normal end; and a viewer started with standard streams closed runs as
 // usual. Both programs run on the generated data set; the network rows answer on UDP 5555.
+#include "tests/programs/address_space_cap.h"
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/program_runner.h"
 #include "tests/programs/simpeer_play.h"
@@ -18,13 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-constexpr std::size_t kMiB = std::size_t{1} << 20;
 const std::vector<std::string> kBothViewers{"tavril3d", "tavril2d"};
 
 // The line that each viewer prints last when its resources are loaded and its frames run.

@@ -2,6 +2,7 @@
 // with room: a FIFO without a writer or without a reader, a writer or a reader that goes quiet,
 // a recording that is empty or cut, a file that fills up, a device that takes nothing, and
 // links of another user. The frames always go on, and each failure has its lines.
+#include "tests/programs/program_fifo.h"
 #include "tests/programs/program_runner.h"
 #include "tests/support/fifo_ends.h"
 
@@ -271,11 +272,7 @@ TEST_P(ViewerFilesTest, ALogFifosReaderThatComesBackGetsEveryLineWhole) {
     const auto viewer = StartViewer(Key(3, '0') + Key(10, '['));
     ASSERT_TRUE(viewer->WaitForOutput("FPS=99\n")) << viewer->Out();
     const std::string expected = KillLines(20000);
-    std::string taken;
-    viewer->WaitUntil([&] {
-        taken += ReadAvailable(reader);
-        return taken.size() >= expected.size();
-    });
+    const std::string taken = ReadWhileRunning(*viewer, reader, expected.size());
     close(reader);
     const RunResult r = viewer->Stop();
     EXPECT_EQ(r.exitCode, 0);

@@ -1,19 +1,10 @@
 #include "tests/programs/xvfb_session.h"
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
 
 constexpr std::chrono::milliseconds kScreenPause{50};
-
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
 
 } // namespace
 
@@ -68,7 +59,7 @@ bool XvfbSession::Xdotool(std::vector<std::string> args) {
 }
 
 Picture XvfbSession::Screen() const {
-    return ReadXwd(ReadAll(dir_ / "fb" / "Xvfb_screen0"));
+    return ReadXwd(ReadWholeFile(dir_ / "fb" / "Xvfb_screen0"));
 }
 
 Picture XvfbSession::WaitForScreen(const std::function<bool(const Picture&)>& condition,
