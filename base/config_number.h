@@ -6,7 +6,7 @@
 
 // The key's real number as atof reads it, read now. A missing key ends the program with its
 // line; a value that is not finite or lies outside the range prints "Config parameter "KEY" out of
-// range!" and ends the program with exit code 0.
+// range!" and ends the program with exit code 1.
 double ReadConfigReal(const char* key, RealRange range);
 
 // A real number of the configuration (ReadConfigReal with the key's range in kRealKeys), read at

@@ -92,9 +92,10 @@ constexpr std::optional<RealRange> FindRealRange(std::string_view key) {
     return std::nullopt;
 }
 
-// The range of a real-number key, when the program is compiled: a key without a range does not
-// compile.
-consteval RealRange RangeOfRealKey(std::string_view key) {
+// The range of a real-number key; evaluated when the program is compiled (ConfigNumber's
+// constructor is consteval), a key without a range does not compile. Not consteval itself: clang
+// before 15 calls it at run time from a consteval constructor in a default member initializer.
+constexpr RealRange RangeOfRealKey(std::string_view key) {
     const std::optional<RealRange> range = FindRealRange(key);
     if (!range)
         throw "a real-number key needs its range in kRealKeys";
