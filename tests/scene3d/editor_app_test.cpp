@@ -289,7 +289,7 @@ struct ProtectionCase {
     int folderMode; // of the file's folder
     Outcome outcome;
     int modeAfter;      // of the file after the save; -1 where there is none
-    const char* reason; // of the line "Cannot write "editor.txt": reason"; null for silence
+    const char* reason; // of the line "Cannot write "editor.txt": reason"; null for none
     // A link, by its path in the case's folder, that belongs to linkOwner instead of nobody.
     const char* ownedLink = nullptr;
     uid_t linkOwner = 0;
@@ -301,6 +301,8 @@ struct ProtectionCase {
     std::vector<int> failingSyncs = {}; // the error numbers of the save's first flushes, in order
     gid_t folderGroup = kNobody;        // the group of the case's folder
     const char* hardLink = nullptr; // a second name of the file, by its path in the case's folder
+    // The reason of the warning that the folder was not flushed; null for none.
+    const char* unflushedFolder = nullptr;
 };
 
 // Whether the case can only be made by root: it has something of a user or group other than
@@ -502,10 +504,13 @@ void EditorAppTest::SaveInEachCase(std::span<const ProtectionCase> cases) {
 
         const bool saved = c.outcome == Outcome::kReplaced || c.outcome == Outcome::kWrittenInPlace;
         const bool holdsLayout = c.outcome != Outcome::kKept;
-        const std::string line =
+        std::string line =
             c.reason != nullptr
                 ? std::string("\nError: Cannot write \"editor.txt\": ") + c.reason + "\n\n"
                 : "";
+        if (c.unflushedFolder != nullptr)
+            line += std::string("Warning: Cannot flush the folder of \"editor.txt\"!\nReason: ") +
+                    c.unflushedFolder + "\n";
         // With the test's reader, opening the pipe for writing would neither fail nor block.
         const int reader = c.node == Node::kPipeWithReader
                                ? ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
@@ -684,6 +689,24 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
          .reason = "Input/output error; the old text could not be put back: Input/output error",
          .oldLines = kLongOldFile,
          .failingSyncs = {0, EIO}},
+        {.what = "the folder's flush failing",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0755,
+         .outcome = Outcome::kReplaced,
+         .modeAfter = 0640,
+         .reason = nullptr,
+         .failingSyncs = {0, EIO},
+         .unflushedFolder = "Input/output error"},
+        {.what = "no file, the folder's flush failing",
+         .link = Link::kNone,
+         .fileMode = -1,
+         .folderMode = 0755,
+         .outcome = Outcome::kReplaced,
+         .modeAfter = 0644,
+         .reason = nullptr,
+         .failingSyncs = {0, EIO},
+         .unflushedFolder = "Input/output error"},
         {.what = "a second hard link",
          .link = Link::kNone,
          .fileMode = 0640,
