@@ -65,12 +65,14 @@ bool FlagsRefused(int error) {
     return error == EINVAL || error == ENOSYS;
 }
 
-// Flushes the folder, where the names live. A folder that cannot be read cannot be flushed; the
-// new file holds the name all the same.
-void FlushFolder(const PathInFolder& path) {
+// Flushes the folder, where the names live: 0 or the error number of the flush. A folder that
+// cannot be read cannot be flushed, which is no failure; the new file holds the name all the
+// same.
+int FlushFolder(const PathInFolder& path) {
     FileHandle folder(::openat(path.folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.IsOpen())
-        ::fsync(folder.Get());
+    if (!folder.IsOpen())
+        return 0;
+    return ::fsync(folder.Get()) != 0 ? errno : 0;
 }
 
 // Whether the name in the folder holds the object of that status (a link not followed).
@@ -112,8 +114,7 @@ ReplaceResult TakeName(const PathInFolder& path, const std::string& name, const 
         ::unlinkat(folder, name.c_str(), 0);
         return {.error = error};
     }
-    FlushFolder(path);
-    return {};
+    return {.folderFlushError = FlushFolder(path)};
 }
 
 } // namespace

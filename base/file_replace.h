@@ -16,6 +16,9 @@ struct ReplaceResult {
     // What came out of the name when the new file took it was not the file that the walk found:
     // it was put back at the name.
     bool notTheFileFound = false;
+    // 0, or the error number of the folder's flush after the new file took the name: the
+    // replacement is done, but a crash may yet undo it.
+    int folderFlushError = 0;
 };
 
 // Writes the text into a new file beside the one that the walk found (or where it found none),

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -61,30 +62,34 @@ std::string WriteInPlace(const PathInFolder& path, const std::string& text, int 
 
 } // namespace
 
-std::string SaveWholeFile(const std::string& name, const std::string& text) {
+SaveResult SaveWholeFile(const std::string& name, const std::string& text) {
     PathInFolder path;
     if (std::string refused = WalkToFile(name, path); !refused.empty())
-        return refused;
+        return {std::move(refused)};
     const bool exists = path.file.IsOpen();
     // Opening a device or a pipe for writing can itself act on it: what is there is looked at
     // before anything is opened.
     if (exists && S_ISDIR(path.status.st_mode))
-        return SystemText(EISDIR);
+        return {SystemText(EISDIR)};
     if (exists && !S_ISREG(path.status.st_mode))
-        return kNotRegular;
+        return {kNotRegular};
     // An existing file that may not be written stays as it is; its replacement takes its
     // permissions.
     FileHandle old;
     if (exists) {
         if (std::string refused = OpenFound(path, O_WRONLY, old); !refused.empty())
-            return refused;
+            return {std::move(refused)};
     }
     if (exists && SharedFile(path.status))
-        return WriteInPlace(path, text, 0);
+        return {WriteInPlace(path, text, 0)};
     const ReplaceResult result = ReplaceFile(path, text);
     if (result.inPlace)
-        return WriteInPlace(path, text, result.error);
+        return {WriteInPlace(path, text, result.error)};
     if (result.notTheFileFound)
-        return kNotRegular;
-    return result.error == 0 ? std::string() : SystemText(result.error);
+        return {kNotRegular};
+    if (result.error != 0)
+        return {SystemText(result.error)};
+    if (result.folderFlushError != 0)
+        return {.folderNotFlushed = SystemText(result.folderFlushError)};
+    return {};
 }

@@ -2,6 +2,19 @@
 
 #include <string>
 
+// How a save went.
+struct SaveResult {
+    // Empty on success; else the reason: which link was refused, "Not a regular file" ("Is a
+    // directory" for a folder), or the system's text of the first failure (where the folder takes
+    // no new file, that of the write in place, or the folder's where the space could not be
+    // reserved), followed by "; the old text could not be put back: " and the system's text of
+    // that failure where there was one (after the cut, the failure's own).
+    std::string reason = {};
+    // Empty, or the system's text of the failed flush of the folder after the new file took the
+    // name: the save is done (`reason` is empty), but a crash may yet undo it.
+    std::string folderNotFlushed = {};
+};
+
 // Makes the text the whole content of the regular file that the name leads to. The name's links
 // are followed only as far as they belong to the running user or to root; what is not a regular
 // file (a device, a pipe, a folder) is neither opened for writing nor replaced, and an existing
@@ -20,9 +33,4 @@
 // the new text is flushed before the old file is cut to its length, and the part of the old
 // text that it covered is put back should a step before the cut fail; only where putting it back
 // fails too, or a step after the cut fails, may the file hold part of either text.
-// Empty on success; else the reason: which link was refused, "Not a regular file" ("Is a
-// directory" for a folder), or the system's text of the first failure (where the folder takes no
-// new file, that of the write in place, or the folder's where the space could not be reserved),
-// followed by "; the old text could not be put back: " and the system's text of that failure
-// where there was one (after the cut, the failure's own).
-std::string SaveWholeFile(const std::string& name, const std::string& text);
+SaveResult SaveWholeFile(const std::string& name, const std::string& text);

@@ -36,7 +36,9 @@ public:
     // owner or group, or with other names) is written in place.
     // False, after printing "Cannot write "name": reason" through PrintError, when the layout
     // could not be written whole: the old file is then as it was, but where the reason says that
-    // the old text could not be put back.
+    // the old text could not be put back. True, after printing "Warning: Cannot flush the folder
+    // of "name"!" and the reason line, when the layout took the name but its folder could not be
+    // flushed, so that a crash may yet undo the save.
     bool SaveLayout(const std::string& fileName);
 
     bool IsEditMode() const { return editMode_; }

@@ -2,10 +2,12 @@
 
 #include "base/file_save.h"
 #include "base/print_error.h"
+#include "base/reason_line.h"
 #include "scene3d/layout_text.h"
 #include "shell/model_node.h"
 #include "shell/model_object.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,16 @@ bool EditorApp::SaveLayout(const std::string& fileName) {
     }
     const std::string text = LayoutText(lines);
 
-    const std::string reason = SaveWholeFile(fileName, text);
-    if (reason.empty())
+    const SaveResult result = SaveWholeFile(fileName, text);
+    if (!result.folderNotFlushed.empty()) {
+        // The layout holds the name by now: the failure line, which says the old file stays,
+        // would not be true.
+        std::printf("Warning: Cannot flush the folder of \"%s\"!\n", fileName.c_str());
+        PrintReasonLine(result.folderNotFlushed);
+    }
+    if (result.reason.empty())
         return true;
     // The line is made whole first: it holds two texts, and an error format takes one.
-    PrintError(("Cannot write \"" + fileName + "\": " + reason).c_str());
+    PrintError(("Cannot write \"" + fileName + "\": " + result.reason).c_str());
     return false;
 }

@@ -7,7 +7,9 @@
 #include "shell/follow_camera.h"
 #include "shell/model_node.h"
 #include "tests/scene3d/app3d_fixture.h"
+#include "tests/scene3d/failing_allocate.h"
 #include "tests/scene3d/failing_sync.h"
+#include "tests/scene3d/refusing_chown.h"
 #include "tests/scene3d/swapping_open.h"
 #include "tests/scene3d/swapping_rename.h"
 #include "tests/shell/stdout_capture.h"
@@ -289,7 +291,7 @@ struct ProtectionCase {
     int folderMode; // of the file's folder
     Outcome outcome;
     int modeAfter;      // of the file after the save; -1 where there is none
-    const char* reason; // of the line "Cannot write "editor.txt": reason"; null for silence
+    const char* reason; // of the line "Cannot write "editor.txt": reason"; null for none
     // A link, by its path in the case's folder, that belongs to linkOwner instead of nobody.
     const char* ownedLink = nullptr;
     uid_t linkOwner = 0;
@@ -301,6 +303,11 @@ struct ProtectionCase {
     std::vector<int> failingSyncs = {}; // the error numbers of the save's first flushes, in order
     gid_t folderGroup = kNobody;        // the group of the case's folder
     const char* hardLink = nullptr; // a second name of the file, by its path in the case's folder
+    int failingAllocate = 0;        // the error number of the save's reservation of room, if any
+    bool allocateGrows = false;     // that reservation grows the file halfway before it fails
+    int failingChown = 0;           // the error number of the new file's change of group, if any
+    // The reason of the warning that the folder was not flushed; null for none.
+    const char* unflushedFolder = nullptr;
 };
 
 // Whether the case can only be made by root: it has something of a user or group other than
@@ -401,9 +408,9 @@ private:
 };
 
 // Permissions, links, owners and groups of the layout file, what is not a regular file in its
-// place, and saves cut short or not flushed. Each case saves editor.txt in a folder of its own,
-// with the mask 022, as a user whom the permissions bind: the folders, files and links are
-// nobody's and the save runs as nobody where the test runs as root (or as the case's saver). A
+// place, and saves cut short, without room or not flushed. Each case saves editor.txt in a folder
+// of its own, with the mask 022, as a user whom the permissions bind: the folders, files and links
+// are nobody's and the save runs as nobody where the test runs as root (or as the case's saver). A
 // save that writes nothing leaves the old file exactly, and nothing beside it, and prints one
 // line.
 void EditorAppTest::SaveInEachCase(std::span<const ProtectionCase> cases) {
@@ -502,10 +509,13 @@ void EditorAppTest::SaveInEachCase(std::span<const ProtectionCase> cases) {
 
         const bool saved = c.outcome == Outcome::kReplaced || c.outcome == Outcome::kWrittenInPlace;
         const bool holdsLayout = c.outcome != Outcome::kKept;
-        const std::string line =
+        std::string line =
             c.reason != nullptr
                 ? std::string("\nError: Cannot write \"editor.txt\": ") + c.reason + "\n\n"
                 : "";
+        if (c.unflushedFolder != nullptr)
+            line += std::string("Warning: Cannot flush the folder of \"editor.txt\"!\nReason: ") +
+                    c.unflushedFolder + "\n";
         // With the test's reader, opening the pipe for writing would neither fail nor block.
         const int reader = c.node == Node::kPipeWithReader
                                ? ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
@@ -522,6 +532,8 @@ void EditorAppTest::SaveInEachCase(std::span<const ProtectionCase> cases) {
                 if (::chdir(folder.c_str()) != 0)
                     std::_Exit(4);
                 FailNextSyncs(c.failingSyncs);
+                FailNextAllocate(c.failingAllocate, c.allocateGrows);
+                RefuseNextChown(c.failingChown);
                 TakeCreateModes();
                 TakeFlushes();
                 const bool written = app_->SaveLayout("editor.txt");
@@ -684,6 +696,50 @@ TEST_F(EditorAppTest, TheLayoutFileKeepsItsPermissionsAndLinks) {
          .reason = "Input/output error; the old text could not be put back: Input/output error",
          .oldLines = kLongOldFile,
          .failingSyncs = {0, EIO}},
+        {.what = "the folder's flush failing",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0755,
+         .outcome = Outcome::kReplaced,
+         .modeAfter = 0640,
+         .reason = nullptr,
+         .failingSyncs = {0, EIO},
+         .unflushedFolder = "Input/output error"},
+        {.what = "no file, the folder's flush failing",
+         .link = Link::kNone,
+         .fileMode = -1,
+         .folderMode = 0755,
+         .outcome = Outcome::kReplaced,
+         .modeAfter = 0644,
+         .reason = nullptr,
+         .failingSyncs = {0, EIO},
+         .unflushedFolder = "Input/output error"},
+        {.what = "no room for the write in place, in a folder that takes no new file",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0555,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0640,
+         .reason = "No space left on device",
+         .failingAllocate = ENOSPC},
+        {.what = "no room for the write in place after the file grew, in a folder that takes no "
+                 "new file",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0555,
+         .outcome = Outcome::kKept,
+         .modeAfter = 0640,
+         .reason = "No space left on device",
+         .failingAllocate = ENOSPC,
+         .allocateGrows = true},
+        {.what = "a group that the user namespace does not map",
+         .link = Link::kNone,
+         .fileMode = 0640,
+         .folderMode = 0755,
+         .outcome = Outcome::kWrittenInPlace,
+         .modeAfter = 0640,
+         .reason = nullptr,
+         .failingChown = EINVAL},
         {.what = "a second hard link",
          .link = Link::kNone,
          .fileMode = 0640,
