@@ -17,7 +17,8 @@ public:
 
     // The new displayed object of a CREATE whose id is below the table's capacity, with its
     // models, viewpoints, anchors and radius, already in the application's object list; null for
-    // a type that makes no object. The table binds it to its id and releases the id's old object.
+    // a type that makes no object and for a peer's name that the program's resources lack, which
+    // leave the id as it was. The table binds it to its id and releases the id's old object.
     virtual DisplayedObject* MakeObject(const CreateMessage& message) = 0;
     // Opens the batch window of a SET_BATCH_INFO of TYPE 2 at its place, filled from its marked-up
     // text and listed with the application's batch windows; it belongs to no object. Nothing for

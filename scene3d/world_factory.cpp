@@ -16,6 +16,7 @@
 #include "scene3d/model_name.h"
 #include "shell/app_base.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,21 @@ std::string ModelName(std::string_view objectName, int level) {
     return Level(objectName.substr(0, kModelNameBytes), level);
 }
 
+// Whether the material of each of a car's four levels is cached under "<texture>_LOD<n>". The
+// texture comes from the peer, so a name the data set lacks is bad input, not a broken data set:
+// the first level without its material is said in a warning line, before anything is loaded for
+// the name.
+bool HasEveryLevel(std::string_view texture) {
+    for (int level = 1; level <= 4; ++level) {
+        const std::string material = Level(texture, level);
+        if (g_app->FindMaterial(material, false) == nullptr) {
+            std::printf("Warning: Cannot find material \"%s\"!\n", material.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 double TerrainDepth() {
     return g_app->GetTerrainSize().z;
 }
@@ -100,6 +116,8 @@ DisplayedObject* WorldFactory::MakeObject(const CreateMessage& message) {
     LODMesh* object = nullptr;
     if (message.type == "CAR") {
         const std::array<double, 3>& t = Thresholds(kCar);
+        if (!HasEveryLevel(texture))
+            return nullptr;
         auto* model1 = new Car1ModelLOD1(resources_, ModelName(name, 1), Level(texture, 1));
         auto* model2 = new Car1ModelLOD2(resources_, ModelName(name, 2), Level(texture, 2));
         auto* model3 = new Car1ModelLOD3(resources_, ModelName(name, 3), Level(texture, 3));
@@ -110,6 +128,8 @@ DisplayedObject* WorldFactory::MakeObject(const CreateMessage& message) {
         object->SetWindowAnchor({0, 1, 0});
     } else if (message.type == "BANDIT_CAR") {
         const std::array<double, 3>& t = Thresholds(kBanditCar);
+        if (!HasEveryLevel(texture))
+            return nullptr;
         auto* model1 = new Car2ModelLOD1(resources_, ModelName(name, 1), Level(texture, 1));
         auto* model2 = new Car2ModelLOD2(resources_, ModelName(name, 2), Level(texture, 2));
         auto* model3 = new Car2ModelLOD3(resources_, ModelName(name, 3), Level(texture, 3));

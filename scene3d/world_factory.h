@@ -30,8 +30,9 @@ public:
     // to the application's object list; null for any other type. The models are named
     // "<name>_LOD1" to "<name>_LOD4" after the first 1,018 bytes of the name, which the object
     // keeps whole, with the textures "<texture>_LOD1" to "<texture>_LOD4" of any length (a town
-    // has the first only); a texture not in the material cache ends the program with its line.
-    // The radius is RADIUS × terrain depth / 65535.
+    // has the first only). A car whose texture lacks the material of any level gives null after
+    // the line "Warning: Cannot find material "<texture>_LOD<n>"!" for the first one missing,
+    // having loaded nothing for it. The radius is RADIUS × terrain depth / 65535.
     DisplayedObject* MakeObject(const CreateMessage& message) override;
     // A batch window of no object standing on the terrain at (X, Y) × depth / 65536, white on
     // (112, 36, 96) with a white frame, listed with the application's batch windows, which delete

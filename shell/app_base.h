@@ -150,6 +150,9 @@ public:
     // Every load under a new name reads the file into a new, independent factory.
     MeshFactoryEntry* LoadMeshFactory(std::string_view name, const std::string& file);
     MeshFactoryEntry* FindMeshFactory(std::string_view name, bool mustExist);
+    // Every material and every mesh factory cached so far.
+    const MaterialList& GetMaterials() const { return materials_; }
+    const MeshFactoryList& GetMeshFactories() const { return meshFactories_; }
 
     // Drawing on the canvas and of world points through the 3D view's camera, as DrawingServices
     // gives it (app_drawing.cpp).

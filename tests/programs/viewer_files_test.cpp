@@ -1,7 +1,8 @@
 // Both viewers, without network, with a recording and a log that are not plain files on a disk
 // with room: a FIFO without a writer or without a reader, a writer or a reader that goes quiet,
 // a recording that is empty or cut, a file that fills up, a device that takes nothing, and
-// links of another user. The frames always go on, and each failure has its lines.
+// links of another user. The frames always go on, and each failure has its lines. A recording of
+// a peer's cars whose textures the data set lacks ends neither viewer.
 #include "tests/programs/program_fifo.h"
 #include "tests/programs/program_runner.h"
 #include "tests/support/fifo_ends.h"
@@ -172,6 +173,50 @@ TEST_P(ViewerFilesTest, ARecordingThatIsEmptyOrCutSaysSoAfterItsWholeRecords) {
                              c.line + "Replaying stopped.\n");
         EXPECT_EQ(ReadFile("run.log"), KillLines(c.records));
     }
+}
+
+// simpeer's recording of a peer's cars whose textures the data set lacks at some level ("nope",
+// "", the tread that has three levels), among cars it has. tavril3d makes no object of them and
+// says which material each misses; tavril2d shows them with its first car's sprites. Either
+// takes every record and runs on until ESC, which ends it with code 0; tavril3d's edit mode, on
+// through the replay, still saves the layout when it goes off.
+TEST_P(ViewerFilesTest, ARecordingOfCarsOfTexturesTheDataSetLacksEndsNeitherViewer) {
+    WriteFile("script.txt",
+              "CREATE ID=1 NAME=\"Car01\" TYPE=\"CAR\" TEXTURE=\"TEXTURE_CAR_KABINA_TEXTURE07\" "
+              "RADIUS=0\n"
+              "CREATE ID=2 NAME=\"Nope\" TYPE=\"CAR\" TEXTURE=\"nope\" RADIUS=0\n"
+              "SETPOS_2D ID=2 X=20000 Y=20000 ANGLE=0\n"
+              "CREATE ID=3 NAME=\"Empty\" TYPE=\"CAR\" TEXTURE=\"\" RADIUS=0\n"
+              "CREATE ID=4 NAME=\"Dirt\" TYPE=\"CAR\" TEXTURE=\"TEXTURE_CAR1_DIRT\" RADIUS=0\n"
+              "SETPOS_2D ID=1 X=20000 Y=20000 ANGLE=0\n"
+              "CREATE ID=5 NAME=\"Bandit\" TYPE=\"BANDIT_CAR\" TEXTURE=\"nope\" RADIUS=0\n");
+    const RunResult peer = Run(
+        "simpeer", {"--record", "session.rec", "--expect", "expected.log", "script", "script.txt"});
+    ASSERT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    Configure("RECORDER_FILE=session.rec\nLOGFILE=run.log");
+    const bool editor = Program() == "tavril3d";
+    const std::string refusals = editor
+                                     ? "Warning: Cannot find material \"nope_LOD1\"!\n"
+                                       "Warning: Cannot find material \"_LOD1\"!\n"
+                                       "Warning: Cannot find material \"TEXTURE_CAR1_DIRT_LOD4\"!\n"
+                                       "Warning: Cannot find material \"nope_LOD1\"!\n"
+                                     : "";
+    const std::string logged = "RESET();\n" + ReadFile("expected.log");
+    const auto viewer = StartViewer((editor ? Key(2, 'E') : "") + Key(3, '0') + "4 wait " +
+                                    Path("done") + "\n" + (editor ? Key(5, 'e') : "") + Key(6, 27));
+    // The last record is a refusal, said in the pass that applies every record before it.
+    EXPECT_TRUE(viewer->WaitUntil([&] {
+        return ReadFile("run.log") == logged && viewer->Out().ends_with(refusals);
+    })) << viewer->Out();
+    WriteFile("done", "");
+    const RunResult r = viewer->Wait();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(r.timedOut) << "ESC did not end the viewer";
+    EXPECT_EQ(r.out, "Logfile \"run.log\" created.\n" + Loading() +
+                         (editor ? "Edit Mode ON.\n" : "") + "Replaying started ...\n" + refusals +
+                         (editor ? "Edit Mode OFF.\n" : "") + "Replaying stopped.\n");
+    EXPECT_EQ(ReadFile("run.log"), logged);
+    EXPECT_EQ(Exists("editor.txt"), editor);
 }
 
 TEST_P(ViewerFilesTest, ARecordingThatCannotBeWrittenSaysWhy) {

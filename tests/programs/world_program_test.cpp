@@ -1,6 +1,6 @@
 // The 3D test application on the generated data set with its network on, fed by simpeer through
-// discovery: whole scenarios run to their end and are logged exactly as sent, a texture that the
-// program has not loaded ends it promptly even while frames keep coming, and charts and relation
+// discovery: whole scenarios run to their end and are logged exactly as sent, cars of textures
+// that the data set lacks are refused while the application runs on, and charts and relation
 // lists end as their messages make them.
 
 #include "tests/programs/discovery_port.h"
@@ -73,20 +73,53 @@ TEST_F(WorldProgramTest, ALivingWorldRunsToItsEndAndIsLoggedExactlyAsSent) {
     EXPECT_EQ(Line("World: ").substr(0, 18), "World: 68 objects,") << viewerResult.out;
 }
 
-TEST_F(WorldProgramTest, ATextureNotLoadedEndsTheProgramPromptlyWhileFramesKeepComing) {
-    std::string script = "CREATE ID=1 NAME=\"Car01\" TYPE=\"CAR\" TEXTURE=\"NO_SUCH_TEXTURE\" "
-                         "RADIUS=0\n";
-    for (int i = 0; i < 400; ++i)
-        script += "SETPOS_2D ID=1 X=" + std::to_string(20000 + i) + " Y=20000 ANGLE=0\n";
+// A peer's cars whose textures the data set lacks at some level ("nope", "", the tread that has
+// three levels) make no object: each says which material it misses, and the application runs on
+// until ESC. Records for other ids are applied; those for a refused id wait as for any id without
+// an object, for good (Dirt) or until a CREATE that can be made (Late); a refused CREATE over an
+// object keeps it with its records (Car02).
+TEST_F(WorldProgramTest, CarsOfTexturesTheDataSetLacksAreRefusedAndTheApplicationRunsOn) {
+    const std::string chart = " CHART_NAME=\"Stock\" BAR=\"rice\",1,100\n";
+    const auto create = [](int id, const std::string& name, const std::string& type,
+                           const std::string& texture) {
+        return "CREATE ID=" + std::to_string(id) + " NAME=\"" + name + "\" TYPE=\"" + type +
+               "\" TEXTURE=\"" + texture + "\" RADIUS=0\n";
+    };
+    const std::string script =
+        create(1, "Jakarta", "CITY", "TEXTURE_CITY_BAZE") +
+        create(2, "Car02", "CAR", "TEXTURE_CAR_KABINA_TEXTURE07") +
+        create(3, "Nope", "CAR", "nope") + "SETCHART ID=3" + chart + create(4, "Empty", "CAR", "") +
+        create(5, "Dirt", "CAR", "TEXTURE_CAR1_DIRT") + "SETCHART ID=5" + chart +
+        create(2, "Replaced", "BANDIT_CAR", "nope") + "SETCHART ID=1" + chart + "SETCHART ID=2" +
+        chart + create(3, "Late", "BANDIT_CAR", "TEXTURE_CAR2_SKELET_TEXTURE03") +
+        create(6, "Bandit", "BANDIT_CAR", "nope");
     WriteFile("script.txt", script);
-    const RunResult peer = Play({"--pace", "25", "script", "script.txt"}, true);
-    EXPECT_EQ(viewerResult.exitCode, 1) << viewerResult.out << viewerResult.err;
-    EXPECT_FALSE(viewerResult.timedOut) << "the application ran on";
-    EXPECT_NE(viewerResult.out.find("\nError: Cannot find material \"NO_SUCH_TEXTURE_LOD1\"!\n\n"),
-              std::string::npos)
-        << viewerResult.out;
-    // simpeer sees the viewer go before its 10 s of frames are sent.
-    EXPECT_EQ(peer.exitCode, 3) << peer.out << peer.err;
+    WriteFile("input.txt", "1 wait " + (Dir() / "done").string() + "\n2 key 27\n");
+    RunOptions options;
+    options.env = {{"TAVRIL_TEST_INPUT", (Dir() / "input.txt").string()}};
+    const auto viewer = Start("world_test_app", {"-video=null"}, options);
+    const RunResult peer = PlayTo(*viewer, Dir(), {"--pace", "25", "script", "script.txt"});
+    EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    const std::string refusals = "Warning: Cannot find material \"nope_LOD1\"!\n"
+                                 "Warning: Cannot find material \"_LOD1\"!\n"
+                                 "Warning: Cannot find material \"TEXTURE_CAR1_DIRT_LOD4\"!\n"
+                                 "Warning: Cannot find material \"nope_LOD1\"!\n"
+                                 "Warning: Cannot find material \"nope_LOD1\"!\n";
+    // The last refusal is said in the pass that applies every record before it.
+    EXPECT_TRUE(viewer->WaitUntil([&] {
+        return Logged(Dir()) && viewer->Out().find(refusals) != std::string::npos;
+    })) << viewer->Out();
+    WriteFile("done", "");
+    viewerResult = viewer->Wait();
+
+    EXPECT_EQ(viewerResult.exitCode, 0) << viewerResult.out << viewerResult.err;
+    EXPECT_FALSE(viewerResult.timedOut) << "ESC did not end the application";
+    EXPECT_EQ(viewerResult.out.find("Error:"), std::string::npos) << viewerResult.out;
+    EXPECT_EQ(ReadFile("run.log"), ReadFile("expected.log"));
+    EXPECT_EQ(Line("World: "), "World: 3 objects, 3 charts listed") << viewerResult.out;
+    for (const std::string object : {"Jakarta", "Car02", "Late"})
+        EXPECT_NE(viewerResult.out.find("\nChart " + object + "/Stock: "), std::string::npos)
+            << viewerResult.out;
 }
 
 TEST_F(WorldProgramTest, ChartsAndRelationsEndAsTheirMessagesMakeThem) {

@@ -1,6 +1,6 @@
 // The table messages of the 3D program on the generated data set: objects made, replaced and
-// killed by id, the reset with the frames held behind it, communication lines, visibility and
-// relays, and batch windows at map points.
+// killed by id, cars of textures the data set lacks refused, the reset with the frames held behind
+// it, communication lines, visibility and relays, and batch windows at map points.
 #include "base/app_config.h"
 #include "base/globals.h"
 #include "overlay/agents_window.h"
@@ -12,6 +12,7 @@
 #include "protocol/palette.h"
 #include "protocol/visibility_matrix.h"
 #include "tests/scene3d/table_fixture.h"
+#include "tests/shell/stdout_capture.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -132,6 +133,14 @@ TEST_F(TableProcessingTest, ObjectsComeAndGoByTheirIds) {
          {{Reset(), Create(1, "First"), SetInfo(1, "x"), Reset(), SetInfo(1, "lost"),
            Create(2, "Second"), SetPos(2, land, land), SetInfo(2, "kept")}},
          "used 3 2:Second+A released First"},
+        {"a car whose texture lacks a level makes nothing, and its id's messages wait",
+         {{Create(1, "Bad", "CAR", "nope"), SetPos(1, land, land), SetInfo(1, "kept")},
+          {Create(1, "Good")}},
+         "used 2 1:Good+A"},
+        {"a car whose texture lacks a level leaves the id's object and its messages as they are",
+         {{Create(1, "Old"), SetPos(1, land, land)},
+          {Create(1, "New", "BANDIT_CAR", ""), SetInfo(1, "kept")}},
+         "used 2 1:Old+A"},
         {"a RESET drops the state of an id above the highest in use",
          {{Create(0, "a"), SetInfo(5, "old world")}, {Reset()}, {Create(5, "b")}},
          "used 6 5:b(hidden) released a"},
@@ -144,6 +153,43 @@ TEST_F(TableProcessingTest, ObjectsComeAndGoByTheirIds) {
             Step();
         }
         EXPECT_EQ(World(), c.world);
+    }
+}
+
+// A texture comes from the peer: one that lacks the material of any of a car's four levels makes
+// no object, says which material it misses and loads nothing, so that many such names cost no
+// memory. The tread has materials for three levels only once a car's parts are loaded.
+TEST_F(TableProcessingTest, ACarTextureMissingAtAnyLevelIsSaidAndLoadsNothing) {
+    Enqueue({Create(0, "Car"), Create(1, "Bandit", "BANDIT_CAR", "TEXTURE_CAR2_SKELET_TEXTURE01")});
+    Step();
+    ASSERT_NE(app_->FindMaterial("TEXTURE_CAR1_DIRT_LOD3", false), nullptr);
+    ASSERT_NE(app_->FindMaterial("TEXTURE_CAR2_KOLO_PNEU_LOD3", false), nullptr);
+    struct TextureCase {
+        const char* type;
+        const char* texture;
+        const char* missing;
+    };
+    const TextureCase cases[] = {
+        {"CAR", "nope", "nope_LOD1"},
+        {"CAR", "", "_LOD1"},
+        {"CAR", "TEXTURE_CAR1_DIRT", "TEXTURE_CAR1_DIRT_LOD4"},
+        {"BANDIT_CAR", "nope", "nope_LOD1"},
+        {"BANDIT_CAR", "TEXTURE_CAR2_KOLO_PNEU", "TEXTURE_CAR2_KOLO_PNEU_LOD4"},
+    };
+    const auto cached = [&] {
+        return std::vector<int>{app_->GetMaterials().Count(), app_->GetMeshFactories().Count(),
+                                app_->GetModelNodes().Count(), app_->GetObjects().Count()};
+    };
+    for (const TextureCase& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " of texture \"" + c.texture + "\"");
+        const std::vector<int> before = cached();
+        const std::string printed = CaptureStdout([&] {
+            Enqueue(Create(2, "Refused", c.type, c.texture));
+            Step();
+        });
+        EXPECT_EQ(printed, "Warning: Cannot find material \"" + std::string(c.missing) + "\"!\n");
+        EXPECT_EQ(Object(2), nullptr);
+        EXPECT_EQ(cached(), before);
     }
 }
 
