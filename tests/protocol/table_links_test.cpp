@@ -46,11 +46,11 @@ protected:
         OpenTable("0.5");
     }
 
-    // A new table whose lines last timeout seconds (the text of CONNECTION_TIMEOUT), with an object
-    // for each of the ids 0 to 4.
-    void OpenTable(const std::string& timeout) {
+    // A new table of the capacity whose lines last timeout seconds (the text of
+    // CONNECTION_TIMEOUT), with an object for each of the ids 0 to 4.
+    void OpenTable(const std::string& timeout, int capacity = kCapacity) {
         table_.reset();
-        UseConfig("MAX_OBJECT_COUNT=" + std::to_string(kCapacity) +
+        UseConfig("MAX_OBJECT_COUNT=" + std::to_string(capacity) +
                   "\nACTION_TIMEOUT=2\nACTION_SPEED_COEF=0.1\nCONNECTION_TIMEOUT=" + timeout +
                   "\n");
         table_ = std::make_unique<ObjectTable>();
@@ -308,6 +308,17 @@ TEST_F(TableLinksTest, RelaysAreChosenWhenShownAndMarkedOnTheObjectsOfTheGraph) 
     EXPECT_EQ(table_->GetRelayGraph()->GetSize(), 7);
     EXPECT_FALSE(Object(6).relayFlag);
     EXPECT_EQ(Relays(), (std::vector<int>{1, 2}));
+
+    // An object at the last id of the table: the graph spans every id, and the marking stops
+    // there. With an odd capacity no spare bytes lie behind the table's array of objects, so a
+    // read one id past it meets the heap's own bookkeeping in any build.
+    OpenTable("0.5", 7);
+    Enqueue(Writer(MessageType::CREATE).U16(6).Text("Last").Text("CAR").Text("t").U16(0).Finish());
+    Process();
+    table_->ApplyVisibility(*Visibility({0, 6, 6, 1}));
+    EXPECT_EQ(table_->GetRelayGraph()->GetSize(), 7);
+    EXPECT_TRUE(Object(6).relayFlag);
+    EXPECT_EQ(Relays(), std::vector<int>{});
 }
 
 using TableRelaysDeathTest = WorldTest;
