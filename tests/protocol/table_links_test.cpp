@@ -122,13 +122,18 @@ TEST_F(TableLinksTest, AConnectionLightsThePlainOrTheColouredLineOfItsPair) {
         EXPECT_EQ(Colour(c.id1, c.id2), c.colour);
     }
 
-    // Each timer of a pair starts again from full; the other one is left.
+    // Each timer of a pair starts again from full; the other one is left. A restarted pair
+    // still loses one frame per frame.
     for (int frame = 0; frame < 4; ++frame)
         table_->DecayConnections();
     table_->ApplyConnection(*Connection(2, 2, 1));
     EXPECT_EQ(Plain(2, 1), 12);
     EXPECT_EQ(Coloured(2, 1), 8);
     EXPECT_EQ(Colour(2, 1), red);
+    table_->ApplyConnection(*Connection(1, 1, 2));
+    table_->DecayConnections();
+    EXPECT_EQ(Plain(2, 1), 11);
+    EXPECT_EQ(Coloured(2, 1), 11);
 
     // Without an object at either end, or outside the table: nothing.
     const int before = RunningTimers();
@@ -157,6 +162,18 @@ TEST_F(TableLinksTest, ALineLastsTheFrameRateTimesTheTimeoutInWholeFrames) {
         table_->ApplyConnection(*Connection(3, 1, 0));
         EXPECT_EQ(Coloured(1, 0), c.frames);
     }
+
+    // A restart at a frame rate that gives no whole frame stops the line; lit again, it counts
+    // down one frame per frame.
+    OpenTable("0.5");
+    table_->ApplyConnection(*Connection(2, 1, 0));
+    world_.fps = 1;
+    table_->ApplyConnection(*Connection(2, 1, 0));
+    EXPECT_EQ(Plain(1, 0), 0);
+    world_.fps = 25;
+    table_->ApplyConnection(*Connection(2, 1, 0));
+    table_->DecayConnections();
+    EXPECT_EQ(Plain(1, 0), 11);
 
     // The time-out is read at the first connection and kept; the frame rate is asked each time.
     OpenTable("1");
@@ -215,10 +232,14 @@ TEST_F(TableLinksTest, ClearingStopsEveryLineAndKeepsTheColours) {
     EXPECT_EQ(Colour(1, 0), Pack(255, 0, 0));
     EXPECT_EQ(Colour(4, 3), Pack(255, 0, 255));
 
-    // Lines lit after a clear are cleared by the next one as well.
+    // Lines lit after a clear are cleared by the next one as well; a pair lit again counts down
+    // one frame per frame.
     table_->ApplyConnection(*Connection(5, 3, 2));
     table_->ApplyConnection(*Connection(2, 4, 0));
-    EXPECT_EQ(RunningTimers(), 2);
+    table_->ApplyConnection(*Connection(1, 1, 0));
+    EXPECT_EQ(RunningTimers(), 3);
+    table_->DecayConnections();
+    EXPECT_EQ(Coloured(1, 0), 11);
     table_->ClearConnections();
     EXPECT_EQ(RunningTimers(), 0);
     EXPECT_EQ(Colour(3, 2), Pack(255, 255, 0));
