@@ -9,9 +9,11 @@
 #include "protocol/table_mutex.h"
 #include "protocol/waiting_messages.h"
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -145,18 +147,30 @@ public:
     // Replaces the visibility bytes and the relay graph by the pairs of the message, read two ids
     // at a time (a last id without partner is ignored): a byte for every pair of two ids below N;
     // the graph has the highest id in use + 1 vertices and ignores pairs outside them. Chooses the
-    // relays when the application shows them. Memory for the graph or the choice that cannot be
-    // had throws std::bad_alloc to the program's handler, which ends it with "Not enough memory!".
+    // relays when the application shows them. Memory for the graph, its pairs or the choice that
+    // cannot be had throws std::bad_alloc to the program's handler, which ends it with "Not enough
+    // memory!".
     void ApplyVisibility(const VisibilityMessage& message);
 
     // The lines and relays as the application drives them from its frame (and the reset clears
     // the lines): main thread only, no lock taken.
     //
     // One frame of decay: each timer above 0 of a pair of two different ids up to the highest id
-    // in use loses 1. Touches nothing above the highest id, and no diagonal entry.
+    // in use loses 1. Touches nothing above the highest id, and no diagonal entry. Walks only the
+    // pairs whose lines run, so its cost follows the lines lit, never the ids.
     void DecayConnections();
     // Every plain and coloured timer to 0; the colours stay.
     void ClearConnections();
+    // Called with the higher and the lower id of a pair.
+    using PairVisitor = std::function<void(int high, int low)>;
+    // Calls visit for every pair of two ids that both have an object and see each other, in the
+    // order of the higher id and then of the lower, both ascending, and for no other pair: until
+    // the first visibility message (and after a reset) the pairs of the objects whose pairs no
+    // CREATE or KILL has cleared since, afterwards only the pairs that the last message named.
+    void ForEachVisiblePair(const PairVisitor& visit) const;
+    // The same, among the pairs whose plain or coloured communication line runs: the cost
+    // follows the lines lit.
+    void ForEachVisibleLitPair(const PairVisitor& visit) const;
     // Chooses the relays of the relay graph and gives every object of an id inside the graph its
     // relay flag; objects of ids outside the graph keep theirs. Nothing before the first
     // visibility message. Memory for the choice that cannot be had throws std::bad_alloc, as
@@ -170,6 +184,12 @@ private:
         void operator()(void* block) const { std::free(block); }
     };
     template <class T> using Matrix = std::unique_ptr<T[], FreeDeleter>;
+    // A pair of ids, the higher first, so that pairs sort in the order of the lines drawn.
+    struct IdPair {
+        std::uint16_t high;
+        std::uint16_t low;
+        auto operator<=>(const IdPair&) const = default;
+    };
 
     // Decodes the records of a frame of T one by one into messages of the pool.
     template <class T>
@@ -192,6 +212,10 @@ private:
     void ReleaseObjectOf(int id);
     // Every entry of the id's row and column to 0 in the four matrices.
     void ClearPairsOf(int id);
+    // Whether a plain or coloured timer of the entry is above 0.
+    bool IsRunning(std::size_t index) const {
+        return plainTimers_[index] > 0 || colouredTimers_[index] > 0;
+    }
 
     TableMutex mutex_;
     // The application's recorder, asked for at the first frame.
@@ -211,10 +235,17 @@ private:
     Matrix<std::int32_t> colouredTimers_;
     Matrix<std::int32_t> colours_;
     Matrix<std::uint8_t> visibility_;
-    // Rows of the timer matrices below which a timer may run, and of the colour matrix below
-    // which a colour may stand, so that clearing them touches only what was written: at
-    // N = 65,536 the three matrices span 48 GiB of untouched zero pages.
-    int timerRows_ = 0;
+    // Every entry whose plain or coloured timer is above 0 (the diagonal too), once, in no order:
+    // the decay and the clearing of the timers touch these alone.
+    std::vector<IdPair> runningPairs_;
+    // Whether every pair sees each other, as at construction and after a reset, but the pairs of
+    // the ids cleared since (a KILL, a CREATE over an object), whose own diagonal byte went with
+    // them. Otherwise the list holds the pairs that the last visibility message set, below the
+    // diagonal, once each, ascending; a pair cleared since stays listed with its byte 0.
+    bool seenEverywhere_ = true;
+    std::vector<IdPair> listedPairs_;
+    // Rows of the colour matrix below which a colour may stand, so that clearing it touches only
+    // what was written: at N = 65,536 the matrices span 48 GiB of untouched zero pages.
     int colourRows_ = 0;
     // A reset has let held frames in during this processing, which may have made states above
     // the highest id in use.

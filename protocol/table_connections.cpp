@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,7 +32,7 @@ void ObjectTable::ApplyConnection(const ConnectionMessage& message) {
         return;
     const int frames = LineFrames(g_world ? g_world->GetFPS() : 0, connectionTimeout_.Get());
     const std::size_t index = PairIndex(a, b);
-    timerRows_ = std::max(timerRows_, std::max(a, b) + 1);
+    const bool wasRunning = IsRunning(index);
     const int code = message.type;
     if (code == 2 || code < 1 || code > 10) {
         plainTimers_[index] = frames;
@@ -41,26 +41,50 @@ void ObjectTable::ApplyConnection(const ConnectionMessage& message) {
         colours_[index] = ColorFromCode(code, GetPaletteColor(PaletteColor::Green));
         colourRows_ = std::max(colourRows_, std::max(a, b) + 1);
     }
+    // A pair is listed once, for as long as a line of it runs; a restart with no whole frame can
+    // end a running one.
+    if (IsRunning(index) != wasRunning) {
+        const IdPair pair{static_cast<std::uint16_t>(std::max(a, b)),
+                          static_cast<std::uint16_t>(std::min(a, b))};
+        if (wasRunning)
+            std::erase(runningPairs_, pair);
+        else
+            runningPairs_.push_back(pair);
+    }
 }
 
 void ObjectTable::DecayConnections() {
-    for (int i = 0; i <= highestId_; ++i) {
-        for (int j = 0; j < i; ++j) {
-            const std::size_t index = PairIndex(i, j);
-            if (plainTimers_[index] > 0)
-                --plainTimers_[index];
-            if (colouredTimers_[index] > 0)
-                --colouredTimers_[index];
-        }
-    }
+    // A pair whose lines have both run out leaves the list. A diagonal entry, and a pair of an id
+    // above the highest in use (whose object its owner dropped), stay as they are.
+    std::erase_if(runningPairs_, [this](IdPair pair) {
+        if (pair.low == pair.high || pair.high > highestId_)
+            return false;
+        const std::size_t index = PairIndex(pair.high, pair.low);
+        if (plainTimers_[index] > 0)
+            --plainTimers_[index];
+        if (colouredTimers_[index] > 0)
+            --colouredTimers_[index];
+        return !IsRunning(index);
+    });
 }
 
 void ObjectTable::ClearConnections() {
-    const std::size_t entries =
-        static_cast<std::size_t>(timerRows_) * static_cast<std::size_t>(capacity_);
-    if (entries > 0) {
-        std::memset(plainTimers_.get(), 0, entries * sizeof(std::int32_t));
-        std::memset(colouredTimers_.get(), 0, entries * sizeof(std::int32_t));
+    for (const IdPair pair : runningPairs_) {
+        const std::size_t index = PairIndex(pair.high, pair.low);
+        plainTimers_[index] = 0;
+        colouredTimers_[index] = 0;
     }
-    timerRows_ = 0;
+    runningPairs_.clear();
+}
+
+void ObjectTable::ForEachVisibleLitPair(const PairVisitor& visit) const {
+    std::vector<IdPair> lit;
+    for (const IdPair pair : runningPairs_) {
+        if (pair.low != pair.high && objects_[pair.high] && objects_[pair.low] &&
+            visibility_[PairIndex(pair.high, pair.low)])
+            lit.push_back(pair);
+    }
+    std::sort(lit.begin(), lit.end());
+    for (const IdPair pair : lit)
+        visit(pair.high, pair.low);
 }

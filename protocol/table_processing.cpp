@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -75,6 +76,8 @@ void ObjectTable::ApplyReset() {
     const std::size_t pairs = static_cast<std::size_t>(capacity_) * capacity_;
     if (pairs > 0)
         std::memset(visibility_.get(), 1, pairs);
+    seenEverywhere_ = true;
+    listedPairs_ = {};
     for (int id = 0; id <= highestId_; ++id)
         ReleaseObjectOf(id);
     const int dropped = heldFramesIn_ ? highestId_ + 1 : capacity_;
@@ -144,15 +147,18 @@ void ObjectTable::ClearPairsOf(int id) {
     std::memset(visibility_.get() + row, 0, n);
     for (std::size_t k = 0; k < n; ++k)
         visibility_[k * n + static_cast<std::size_t>(id)] = 0;
+    std::erase_if(runningPairs_, [&](IdPair pair) {
+        if (pair.high != id && pair.low != id)
+            return false;
+        const std::size_t index = PairIndex(pair.high, pair.low);
+        plainTimers_[index] = 0;
+        colouredTimers_[index] = 0;
+        return true;
+    });
     // Rows at or above the ones written hold nothing but zeros.
-    const auto clear = [&](std::int32_t* matrix, int rows) {
-        if (id < rows)
-            for (std::size_t k = 0; k < n; ++k)
-                Zero(matrix[row + k]);
-        for (std::size_t k = 0; k < static_cast<std::size_t>(rows); ++k)
-            Zero(matrix[k * n + static_cast<std::size_t>(id)]);
-    };
-    clear(plainTimers_.get(), timerRows_);
-    clear(colouredTimers_.get(), timerRows_);
-    clear(colours_.get(), colourRows_);
+    if (id < colourRows_)
+        for (std::size_t k = 0; k < n; ++k)
+            Zero(colours_[row + k]);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(colourRows_); ++k)
+        Zero(colours_[k * n + static_cast<std::size_t>(id)]);
 }

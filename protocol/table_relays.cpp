@@ -9,22 +9,33 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 void ObjectTable::ApplyVisibility(const VisibilityMessage& message) {
     const std::size_t pairs = static_cast<std::size_t>(capacity_) * capacity_;
     if (pairs > 0)
         std::memset(visibility_.get(), 0, pairs);
-    // The old graph goes first, so that two large graphs never live at once.
+    seenEverywhere_ = false;
+    // The old graph and pairs go first, so that two large ones never live at once.
     relayGraph_.reset();
+    listedPairs_ = {};
     relayGraph_ = std::make_unique<VisibilityMatrix>(highestId_ + 1);
     const std::vector<std::uint16_t>& ids = message.ids;
+    listedPairs_.reserve(ids.size() / 2);
     for (std::size_t i = 0; i + 1 < ids.size(); i += 2) {
         const int a = ids[i];
         const int b = ids[i + 1];
-        if (a < capacity_ && b < capacity_)
-            visibility_[PairIndex(a, b)] = 1;
+        if (a < capacity_ && b < capacity_) {
+            std::uint8_t& seen = visibility_[PairIndex(a, b)];
+            // A pair named twice is listed once; a diagonal entry draws nothing.
+            if (a != b && !seen)
+                listedPairs_.push_back({static_cast<std::uint16_t>(std::max(a, b)),
+                                        static_cast<std::uint16_t>(std::min(a, b))});
+            seen = 1;
+        }
         relayGraph_->Set(a, b, 1);
     }
+    std::sort(listedPairs_.begin(), listedPairs_.end());
     if (g_world && g_world->IsRelayDotsShown())
         ComputeRelays();
 }
@@ -37,5 +48,32 @@ void ObjectTable::ComputeRelays() {
     for (int id = 0; id < size; ++id) {
         if (objects_[id])
             objects_[id]->SetRelayFlag(relayGraph_->IsChosen(id));
+    }
+}
+
+void ObjectTable::ForEachVisiblePair(const PairVisitor& visit) const {
+    if (!seenEverywhere_) {
+        // The list is in the order of the higher id: past the highest in use no pair has objects.
+        for (const IdPair pair : listedPairs_) {
+            if (pair.high > highestId_)
+                break;
+            if (objects_[pair.high] && objects_[pair.low] &&
+                visibility_[PairIndex(pair.high, pair.low)])
+                visit(pair.high, pair.low);
+        }
+        return;
+    }
+    // Every pair of objects sees each other but those of an id whose pairs were cleared, its
+    // diagonal byte with them.
+    std::vector<int> seeing;
+    for (int id = 0; id <= highestId_; ++id) {
+        if (objects_[id] && visibility_[PairIndex(id, id)])
+            seeing.push_back(id);
+    }
+    for (std::size_t a = 0; a < seeing.size(); ++a) {
+        for (std::size_t b = 0; b < a; ++b) {
+            if (visibility_[PairIndex(seeing[a], seeing[b])])
+                visit(seeing[a], seeing[b]);
+        }
     }
 }

@@ -4,7 +4,7 @@
 #include "protocol/palette.h"
 
 #include <cstddef>
-#include <vector>
+#include <cstdint>
 
 std::optional<LinePass> LinePassFor(bool accessibility, bool communication) {
     if (accessibility && communication)
@@ -18,38 +18,31 @@ std::optional<LinePass> LinePassFor(bool accessibility, bool communication) {
 
 void ForEachPairLine(const ObjectTable& table, LinePass pass, int accessibilityColour,
                      const PairLineDrawer& draw) {
-    std::vector<DisplayedObject*> objects;
-    std::vector<int> ids;
-    const int used = table.GetUsedIdCount();
-    for (int id = 0; id < used; ++id) {
-        if (DisplayedObject* object = table.GetObject(id)) {
-            objects.push_back(object);
-            ids.push_back(id);
-        }
-    }
-    const std::uint8_t* visibility = table.GetVisibility();
     const std::int32_t* plain = table.GetConnectionTimers();
     const std::int32_t* coloured = table.GetColouredTimers();
     const std::int32_t* colours = table.GetConnectionColours();
     const int green = GetPaletteColor(PaletteColor::Green);
-    for (std::size_t a = 0; a < ids.size(); ++a) {
-        for (std::size_t b = 0; b < a; ++b) {
-            const std::size_t index = table.PairIndex(ids[a], ids[b]);
-            if (visibility[index] == 0)
-                continue;
-            if (pass != LinePass::Accessibility) {
-                if (coloured[index] > 0) {
-                    draw(*objects[a], *objects[b], colours[index], true);
-                    continue;
-                }
-                if (plain[index] > 0) {
-                    draw(*objects[a], *objects[b], green, false);
-                    continue;
-                }
-                if (pass == LinePass::Communication)
-                    continue;
+    const auto drawPair = [&](int i, int j) {
+        DisplayedObject& first = *table.GetObject(i);
+        DisplayedObject& second = *table.GetObject(j);
+        const std::size_t index = table.PairIndex(i, j);
+        if (pass != LinePass::Accessibility) {
+            if (coloured[index] > 0) {
+                draw(first, second, colours[index], true);
+                return;
             }
-            draw(*objects[a], *objects[b], accessibilityColour, false);
+            if (plain[index] > 0) {
+                draw(first, second, green, false);
+                return;
+            }
+            if (pass == LinePass::Communication)
+                return;
         }
-    }
+        draw(first, second, accessibilityColour, false);
+    };
+    // The communication pass draws where a line runs, and nowhere else.
+    if (pass == LinePass::Communication)
+        table.ForEachVisibleLitPair(drawPair);
+    else
+        table.ForEachVisiblePair(drawPair);
 }

@@ -27,7 +27,8 @@ using PairLineDrawer =
 
 // Calls draw for every pair of ids j < i below the number of ids in use whose ids both have an
 // object and which the pass draws, in the order of i and then of j, both ascending, with i's
-// object first. Only ids with an object are visited, so the cost grows with the objects, never
-// with the highest id. accessibilityColour is the canvas colour of the accessibility lines.
+// object first. Only pairs that see each other are visited, and in the communication pass only
+// those whose line runs, so the cost follows the lines that can be drawn, never the highest id.
+// accessibilityColour is the canvas colour of the accessibility lines.
 void ForEachPairLine(const ObjectTable& table, LinePass pass, int accessibilityColour,
                      const PairLineDrawer& draw);

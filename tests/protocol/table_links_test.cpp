@@ -46,11 +46,11 @@ protected:
         OpenTable("0.5");
     }
 
-    // A new table whose lines last timeout seconds (the text of CONNECTION_TIMEOUT), with an object
-    // for each of the ids 0 to 4.
-    void OpenTable(const std::string& timeout) {
+    // A new table of the capacity whose lines last timeout seconds (the text of
+    // CONNECTION_TIMEOUT), with an object for each of the ids 0 to 4.
+    void OpenTable(const std::string& timeout, int capacity = kCapacity) {
         table_.reset();
-        UseConfig("MAX_OBJECT_COUNT=" + std::to_string(kCapacity) +
+        UseConfig("MAX_OBJECT_COUNT=" + std::to_string(capacity) +
                   "\nACTION_TIMEOUT=2\nACTION_SPEED_COEF=0.1\nCONNECTION_TIMEOUT=" + timeout +
                   "\n");
         table_ = std::make_unique<ObjectTable>();
@@ -122,13 +122,18 @@ TEST_F(TableLinksTest, AConnectionLightsThePlainOrTheColouredLineOfItsPair) {
         EXPECT_EQ(Colour(c.id1, c.id2), c.colour);
     }
 
-    // Each timer of a pair starts again from full; the other one is left.
+    // Each timer of a pair starts again from full; the other one is left. A restarted pair
+    // still loses one frame per frame.
     for (int frame = 0; frame < 4; ++frame)
         table_->DecayConnections();
     table_->ApplyConnection(*Connection(2, 2, 1));
     EXPECT_EQ(Plain(2, 1), 12);
     EXPECT_EQ(Coloured(2, 1), 8);
     EXPECT_EQ(Colour(2, 1), red);
+    table_->ApplyConnection(*Connection(1, 1, 2));
+    table_->DecayConnections();
+    EXPECT_EQ(Plain(2, 1), 11);
+    EXPECT_EQ(Coloured(2, 1), 11);
 
     // Without an object at either end, or outside the table: nothing.
     const int before = RunningTimers();
@@ -157,6 +162,18 @@ TEST_F(TableLinksTest, ALineLastsTheFrameRateTimesTheTimeoutInWholeFrames) {
         table_->ApplyConnection(*Connection(3, 1, 0));
         EXPECT_EQ(Coloured(1, 0), c.frames);
     }
+
+    // A restart at a frame rate that gives no whole frame stops the line; lit again, it counts
+    // down one frame per frame.
+    OpenTable("0.5");
+    table_->ApplyConnection(*Connection(2, 1, 0));
+    world_.fps = 1;
+    table_->ApplyConnection(*Connection(2, 1, 0));
+    EXPECT_EQ(Plain(1, 0), 0);
+    world_.fps = 25;
+    table_->ApplyConnection(*Connection(2, 1, 0));
+    table_->DecayConnections();
+    EXPECT_EQ(Plain(1, 0), 11);
 
     // The time-out is read at the first connection and kept; the frame rate is asked each time.
     OpenTable("1");
@@ -215,10 +232,14 @@ TEST_F(TableLinksTest, ClearingStopsEveryLineAndKeepsTheColours) {
     EXPECT_EQ(Colour(1, 0), Pack(255, 0, 0));
     EXPECT_EQ(Colour(4, 3), Pack(255, 0, 255));
 
-    // Lines lit after a clear are cleared by the next one as well.
+    // Lines lit after a clear are cleared by the next one as well; a pair lit again counts down
+    // one frame per frame.
     table_->ApplyConnection(*Connection(5, 3, 2));
     table_->ApplyConnection(*Connection(2, 4, 0));
-    EXPECT_EQ(RunningTimers(), 2);
+    table_->ApplyConnection(*Connection(1, 1, 0));
+    EXPECT_EQ(RunningTimers(), 3);
+    table_->DecayConnections();
+    EXPECT_EQ(Coloured(1, 0), 11);
     table_->ClearConnections();
     EXPECT_EQ(RunningTimers(), 0);
     EXPECT_EQ(Colour(3, 2), Pack(255, 255, 0));
@@ -308,6 +329,17 @@ TEST_F(TableLinksTest, RelaysAreChosenWhenShownAndMarkedOnTheObjectsOfTheGraph) 
     EXPECT_EQ(table_->GetRelayGraph()->GetSize(), 7);
     EXPECT_FALSE(Object(6).relayFlag);
     EXPECT_EQ(Relays(), (std::vector<int>{1, 2}));
+
+    // An object at the last id of the table: the graph spans every id, and the marking stops
+    // there. With an odd capacity no spare bytes lie behind the table's array of objects, so a
+    // read one id past it meets the heap's own bookkeeping in any build.
+    OpenTable("0.5", 7);
+    Enqueue(Writer(MessageType::CREATE).U16(6).Text("Last").Text("CAR").Text("t").U16(0).Finish());
+    Process();
+    table_->ApplyVisibility(*Visibility({0, 6, 6, 1}));
+    EXPECT_EQ(table_->GetRelayGraph()->GetSize(), 7);
+    EXPECT_TRUE(Object(6).relayFlag);
+    EXPECT_EQ(Relays(), std::vector<int>{});
 }
 
 using TableRelaysDeathTest = WorldTest;

@@ -173,6 +173,16 @@ TEST_F(TableStepsTest, KillAndCreateOverAnObjectClearItsPairsAndNoOthers) {
         EXPECT_EQ(Colour(a, b), red);
         EXPECT_EQ(Sees(a, b), 1);
     }
+
+    // Lines lit again for the cleared ids count down one frame per frame, as the others do.
+    Enqueue({Create(2, "Car_2b"), Connection(2, 2, 0), Connection(1, 3, 2), Connection(2, 4, 3)});
+    Step();
+    table_->DecayConnections();
+    EXPECT_EQ(Plain(2, 0), 24);
+    EXPECT_EQ(Coloured(3, 2), 24);
+    EXPECT_EQ(Plain(4, 3), 24);
+    EXPECT_EQ(Coloured(4, 3), 0);
+    EXPECT_EQ(Plain(1, 0), 24);
 }
 
 struct HighestIdCase {

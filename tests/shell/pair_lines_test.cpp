@@ -1,10 +1,16 @@
 // The line passes' walk over the object table's pairs, as both programs draw their lines: which
-// pairs get which line in each pass, in which order, and only between ids that have an object.
+// pairs get which line in each pass, in which order, and only between ids that have an object;
+// and, through random messages, the lines against those of a walk over every pair of a model of
+// the table.
 #include "protocol/palette.h"
+#include "protocol/program_steps.h"
 #include "protocol/table_messages.h"
 #include "shell/pair_lines.h"
 #include "tests/protocol/world_fixture.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,8 +69,9 @@ TEST_F(PairLinesTest, EachPassDrawsItsLinesBetweenObjectsThatSeeEachOther) {
     // Id 3 has no object; 5 is the highest id in use.
     OpenTable(8, {0, 1, 2, 4, 5});
     VisibilityMessage visibility;
-    // (1,0) (2,0) (2,1) (4,0) (5,2) (5,4) see each other; the other pairs do not.
-    visibility.ids = {1, 0, 2, 0, 2, 1, 4, 0, 5, 2, 5, 4, 3, 0};
+    // (1,0) (2,0) (2,1) (4,0) (5,2) (5,4) see each other, in no order and (1,0) twice; the
+    // other pairs do not, and an object with itself draws nothing.
+    visibility.ids = {5, 4, 1, 0, 2, 1, 4, 0, 0, 1, 5, 2, 2, 0, 3, 0, 2, 2};
     table_->ApplyVisibility(visibility);
     // Plain lines (type 2) and coloured ones (type 1, red), seen and unseen.
     Connect(2, 2, 0);
@@ -117,6 +124,206 @@ TEST_F(PairLinesTest, AnIdWithoutObjectDrawsNothing) {
               (std::vector<std::string>{"6-0 " + std::to_string(kAccessibility) + " thin"}));
     OpenTable(8, {7});
     EXPECT_TRUE(Lines(*table_, LinePass::AccessibilityAndCommunication).empty());
+}
+
+// Makes a stand-in object for a CREATE of type "CAR" and none for other types.
+class CarSteps : public ProgramSteps {
+public:
+    explicit CarSteps(WorldStandIn& world) : world_(world) {}
+
+    DisplayedObject* MakeObject(const CreateMessage& message) override {
+        return message.type == "CAR" ? world_.MakeObject(message.name, message.id) : nullptr;
+    }
+    void OpenFreeBatchWindow(SetBatchInfoMessage&) override {}
+
+private:
+    WorldStandIn& world_;
+};
+
+// The table as the rules of the messages leave it, kept entry by entry: which ids have an
+// object, the highest id in use, and per pair (the higher id first) its visibility, both timers
+// and the colour.
+struct TableModel {
+    explicit TableModel(int size)
+        : n(size), objects(size), sees(Entries(), 1), plain(Entries()), coloured(Entries()),
+          colour(Entries()) {}
+    std::size_t Entries() const { return static_cast<std::size_t>(n) * n; }
+    std::size_t At(int a, int b) const {
+        return static_cast<std::size_t>(std::max(a, b)) * n + std::min(a, b);
+    }
+    void ClearPairsOf(int id) {
+        for (int k = 0; k < n; ++k)
+            for (std::vector<int>* matrix : {&sees, &plain, &coloured, &colour})
+                (*matrix)[At(id, k)] = 0;
+    }
+    // The lines of the pass from a walk over every pair of the ids in use.
+    std::vector<std::string> Lines(LinePass pass) const {
+        const int green = GetPaletteColor(PaletteColor::Green);
+        std::vector<std::string> lines;
+        const auto add = [&](int i, int j, int colour, bool thick) {
+            lines.push_back(std::to_string(i) + "-" + std::to_string(j) + " " +
+                            std::to_string(colour) + (thick ? " thick" : " thin"));
+        };
+        for (int i = 0; i <= highest; ++i) {
+            for (int j = 0; j < i; ++j) {
+                const std::size_t at = At(i, j);
+                if (!objects[i] || !objects[j] || !sees[at])
+                    continue;
+                if (pass != LinePass::Accessibility && coloured[at] > 0)
+                    add(i, j, colour[at], true);
+                else if (pass != LinePass::Accessibility && plain[at] > 0)
+                    add(i, j, green, false);
+                else if (pass != LinePass::Communication)
+                    add(i, j, kAccessibility, false);
+            }
+        }
+        return lines;
+    }
+
+    int n;
+    int highest = -1;
+    std::vector<bool> objects;
+    std::vector<int> sees;
+    std::vector<int> plain;
+    std::vector<int> coloured;
+    std::vector<int> colour;
+};
+
+// Messages, frames of decay and clearings drawn at random, each followed by a comparison of the
+// table and of every pass with the model. Lines last 5 frames at 25 frames per second and none at
+// 1; objects are made, replaced, killed, and dropped by their owner without a KILL, so that a
+// line can outlive the highest id in use.
+TEST_F(PairLinesTest, EveryPassDrawsWhatAWalkOverEveryPairOfTheModelDraws) {
+    constexpr int kIds = 5;
+    constexpr int kSteps = 5000;
+    CarSteps steps(world_);
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        table_.reset();
+        UseConfig("MAX_OBJECT_COUNT=" + std::to_string(kIds) +
+                  "\nACTION_TIMEOUT=2\nACTION_SPEED_COEF=0.1\nCONNECTION_TIMEOUT=0.2\n");
+        table_ = std::make_unique<ObjectTable>();
+        TableModel model(kIds);
+        std::mt19937 random(seed);
+        const auto pick = [&](int below) {
+            return std::uniform_int_distribution<int>(0, below - 1)(random);
+        };
+        const auto apply = [&](const Frame& frame) {
+            Enqueue(frame);
+            table_->ProcessWith(&steps);
+            TakeTranscript();
+        };
+        for (int step = 0; step < kSteps; ++step) {
+            const int what = pick(20);
+            const int id = pick(kIds);
+            std::string done;
+            if (what < 3) {
+                const bool car = pick(4) != 0;
+                done = "CREATE " + std::to_string(id) + (car ? "" : " of another type");
+                apply(Writer(MessageType::CREATE)
+                          .U16(static_cast<std::uint16_t>(id))
+                          .Text("Car")
+                          .Text(car ? "CAR" : "TRUCK")
+                          .Text("tex")
+                          .U16(0)
+                          .Finish());
+                model.highest = std::max(model.highest, id);
+                if (car && model.objects[id])
+                    model.ClearPairsOf(id);
+                model.objects[id] = model.objects[id] || car;
+            } else if (what < 5) {
+                done = "KILL " + std::to_string(id);
+                apply(Writer(MessageType::KILL).U16(static_cast<std::uint16_t>(id)).Finish());
+                if (id <= model.highest) {
+                    model.objects[id] = false;
+                    model.ClearPairsOf(id);
+                    if (id == model.highest)
+                        while (model.highest >= 0 && !model.objects[model.highest])
+                            --model.highest;
+                }
+            } else if (what < 12) {
+                const int code = pick(12);
+                const int other = pick(kIds);
+                world_.fps = pick(5) == 0 ? 1 : 25;
+                done = "CONNECTION " + std::to_string(code) + " " + std::to_string(id) + " " +
+                       std::to_string(other) + " at " + std::to_string(world_.fps);
+                apply(Writer(MessageType::CONNECTION)
+                          .U8(static_cast<std::uint8_t>(code))
+                          .U16(static_cast<std::uint16_t>(id))
+                          .U16(static_cast<std::uint16_t>(other))
+                          .Finish());
+                if (model.objects[id] && model.objects[other]) {
+                    const std::size_t at = model.At(id, other);
+                    const int frames = world_.fps == 25 ? 5 : 0;
+                    if (code == 2 || code < 1 || code > 10) {
+                        model.plain[at] = frames;
+                    } else {
+                        model.coloured[at] = frames;
+                        model.colour[at] =
+                            ColorFromCode(code, GetPaletteColor(PaletteColor::Green));
+                    }
+                }
+            } else if (what < 13) {
+                // Pairs of ids up to N, so that some fall outside the table.
+                FrameWriter visibility = Writer(MessageType::VISIBILITY);
+                std::fill(model.sees.begin(), model.sees.end(), 0);
+                done = "VISIBILITY";
+                for (int pair = pick(12); pair > 0; --pair) {
+                    const int a = pick(kIds + 1);
+                    const int b = pick(kIds + 1);
+                    visibility.U16(static_cast<std::uint16_t>(a))
+                        .U16(static_cast<std::uint16_t>(b));
+                    done += " " + std::to_string(a) + "," + std::to_string(b);
+                    if (a < kIds && b < kIds)
+                        model.sees[model.At(a, b)] = 1;
+                }
+                apply(visibility.Finish());
+            } else if (what < 14) {
+                if (pick(3) != 0)
+                    continue;
+                done = "RESET";
+                apply(Writer(MessageType::RESET).Finish());
+                model = TableModel(kIds);
+            } else if (what < 18) {
+                done = "decay";
+                table_->DecayConnections();
+                for (int i = 0; i <= model.highest; ++i)
+                    for (int j = 0; j < i; ++j)
+                        for (std::vector<int>* timers : {&model.plain, &model.coloured})
+                            (*timers)[model.At(i, j)] = std::max((*timers)[model.At(i, j)] - 1, 0);
+            } else if (what < 19) {
+                done = "clear";
+                table_->ClearConnections();
+                std::fill(model.plain.begin(), model.plain.end(), 0);
+                std::fill(model.coloured.begin(), model.coloured.end(), 0);
+            } else {
+                if (!model.objects[id])
+                    continue;
+                done = "drop " + std::to_string(id);
+                table_->DropObject(table_->GetObject(id));
+                model.objects[id] = false;
+            }
+
+            SCOPED_TRACE("step " + std::to_string(step) + ": " + done);
+            ASSERT_EQ(table_->GetUsedIdCount(), model.highest + 1);
+            for (int a = 0; a < kIds; ++a) {
+                for (int b = 0; b <= a; ++b) {
+                    const std::size_t index = table_->PairIndex(a, b);
+                    const std::size_t at = model.At(a, b);
+                    ASSERT_EQ(table_->GetVisibility()[index], model.sees[at]) << a << "," << b;
+                    ASSERT_EQ(table_->GetConnectionTimers()[index], model.plain[at])
+                        << a << "," << b;
+                    ASSERT_EQ(table_->GetColouredTimers()[index], model.coloured[at])
+                        << a << "," << b;
+                    ASSERT_EQ(table_->GetConnectionColours()[index], model.colour[at])
+                        << a << "," << b;
+                }
+            }
+            for (LinePass pass : {LinePass::Accessibility, LinePass::Communication,
+                                  LinePass::AccessibilityAndCommunication})
+                ASSERT_EQ(Lines(*table_, pass), model.Lines(pass)) << static_cast<int>(pass);
+        }
+    }
 }
 
 } // namespace
