@@ -137,7 +137,7 @@ T& ObjectMessageState::Overwrite(MessagePool& pool, ComAnalyzer::FrameCounts& co
     // A record of a fixed size holds nothing on the heap, so its size is known before it is
     // read; the budget may take the pending one itself.
     if (!object_)
-        waiting_.Trim(counts, slot && slot->IsWaiting() ? 0 : HeapBlockBytes(sizeof(T)));
+        waiting_.Trim(counts, slot && slot->IsWaiting() ? 0 : WaitingFootprintOf<T>());
     if (!slot)
         slot = pool.Make<T>();
     else if (kReplacedIsDropped<T>)
