@@ -138,12 +138,15 @@ T& ObjectMessageState::Overwrite(MessagePool& pool, ComAnalyzer::FrameCounts& co
     // read; the budget may take the pending one itself.
     if (!object_)
         waiting_.Trim(counts, slot && slot->IsWaiting() ? 0 : WaitingFootprintOf<T>());
-    if (!slot)
+    const bool replaced = slot != nullptr;
+    if (!replaced)
         slot = pool.Make<T>();
-    else if (kReplacedIsDropped<T>)
-        counts.CountDropped(static_cast<int>(T::kType));
     if (!object_)
         Wait(*slot);
+    // Counted last: with nothing written in between, a record for an object, the common case,
+    // has its object looked at once.
+    if (replaced && kReplacedIsDropped<T>)
+        counts.CountDropped(static_cast<int>(T::kType));
     return *slot;
 }
 
