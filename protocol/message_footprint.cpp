@@ -99,3 +99,7 @@ std::size_t MessageFootprint(const Message& message) {
         return HeapBlockBytes(sizeof(Message));
     }
 }
+
+std::size_t WaitingFootprint(const Message& message) {
+    return MessageFootprint(message) + HeapBlockBytes(sizeof(MessagePlace));
+}

@@ -15,3 +15,11 @@ std::size_t MessageFootprint(const Message& message);
 std::size_t HeapBlockBytes(std::size_t size);
 // What the text holds of the heap: nothing while it lives inside the string itself.
 std::size_t HeapTextBytes(const std::string& text);
+
+// What a message takes of the heap while it waits for an object: its footprint and its place in
+// the line of the waiting messages.
+std::size_t WaitingFootprint(const Message& message);
+// The same for a message of the kind T that holds nothing on the heap beyond its own block.
+template <class T> std::size_t WaitingFootprintOf() {
+    return HeapBlockBytes(sizeof(T)) + HeapBlockBytes(sizeof(MessagePlace));
+}

@@ -56,7 +56,7 @@ void ObjectMessageState::Append(MessageListOf<T>& list, PooledMessage<Message> m
 }
 
 void ObjectMessageState::Wait(Message& message) {
-    waiting_.Add(message, *this, id_, message.GetType(), MessageFootprint(message));
+    waiting_.Add(message.GetPlace(), *this, id_, message.GetType(), WaitingFootprint(message));
 }
 
 void ObjectMessageState::SetObject(DisplayedObject* object) {
@@ -77,7 +77,7 @@ void ObjectMessageState::SetObject(DisplayedObject* object) {
 }
 
 void ObjectMessageState::GiveUp(WaitingPlace& place) {
-    Message& message = static_cast<Message&>(place);
+    Message& message = static_cast<MessagePlace&>(place).GetMessage();
     switch (message.GetType()) {
     case MessageType::SETPOS_2D:
         return Empty(setPos2D_);

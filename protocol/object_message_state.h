@@ -137,13 +137,16 @@ T& ObjectMessageState::Overwrite(MessagePool& pool, ComAnalyzer::FrameCounts& co
     // A record of a fixed size holds nothing on the heap, so its size is known before it is
     // read; the budget may take the pending one itself.
     if (!object_)
-        waiting_.Trim(counts, slot && slot->IsWaiting() ? 0 : HeapBlockBytes(sizeof(T)));
-    if (!slot)
+        waiting_.Trim(counts, slot && slot->IsWaiting() ? 0 : WaitingFootprintOf<T>());
+    const bool replaced = slot != nullptr;
+    if (!replaced)
         slot = pool.Make<T>();
-    else if (kReplacedIsDropped<T>)
-        counts.CountDropped(static_cast<int>(T::kType));
     if (!object_)
         Wait(*slot);
+    // Counted last: with nothing written in between, a record for an object, the common case,
+    // has its object looked at once.
+    if (replaced && kReplacedIsDropped<T>)
+        counts.CountDropped(static_cast<int>(T::kType));
     return *slot;
 }
 

@@ -13,6 +13,17 @@ void WaitingPlace::Leave() {
         line_->Unlink(*this);
 }
 
+MessagePlace& Message::GetPlace() {
+    if (!place_)
+        place_ = new MessagePlace(*this);
+    return *place_;
+}
+
+void Message::Leave() {
+    delete place_;
+    place_ = nullptr;
+}
+
 WaitingMessages::WaitingMessages(int budgetMegabytes)
     : megabytes_(budgetMegabytes), budget_(static_cast<std::size_t>(budgetMegabytes) * kMegabyte) {
     ends_.previous_ = ends_.next_ = &ends_;

@@ -20,8 +20,9 @@ protected:
 };
 
 // The place in the line of the waiting messages of one thing that waits for an object: a message
-// kept for an id without one, or an agent record without a host. It lives inside the thing, so
-// the line takes nothing from the heap, and it leaves the line when the thing goes.
+// kept for an id without one, or an agent record without a host. An agent record holds its place
+// inside itself; a message is given one while it waits (message.h). A place leaves the line when
+// it goes.
 class WaitingPlace {
 public:
     WaitingPlace() = default;

@@ -310,8 +310,8 @@ TEST_F(MessagePoolTest, AFixedSizeRecordReadOverAPendingMessageLeavesWhatAFreshO
             EXPECT_EQ(Waiting(), lines);
             EXPECT_EQ(table_->GetWaitingMessages().GetCount(), 2u);
             EXPECT_EQ(table_->GetWaitingMessages().GetBytes(),
-                      MessageFootprint(*fresh(newer).message) +
-                          MessageFootprint(*fresh(other).message));
+                      WaitingFootprint(*fresh(newer).message) +
+                          WaitingFootprint(*fresh(other).message));
         }
     EXPECT_EQ(Log().find("nothing"), std::string::npos);
 }

@@ -130,7 +130,7 @@ TEST_P(StoreTest, SlotsKeepTheNewestAndListsKeepAll) {
         const std::string second = "1: " + FormatLogLine(newer);
         const std::string kept = c.keepsBoth ? first + second : second;
         const std::size_t keptBytes =
-            MessageFootprint(newer) + (c.keepsBoth ? MessageFootprint(older) : 0);
+            WaitingFootprint(newer) + (c.keepsBoth ? WaitingFootprint(older) : 0);
 
         WaitingMessages waiting;
         StandInObject object("Car_1", 1);

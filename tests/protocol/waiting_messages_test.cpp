@@ -272,7 +272,7 @@ TEST_P(KindTest, SpreadOverIdsTheOldestGoFirstEachToldForItsId) {
     const Kind& kind = GetParam();
     WaitingMessages waiting(kBudgetMegabytes);
     // Every message of the test holds as much as this one.
-    const std::size_t footprint = MessageFootprint(*MessageOf(kind.record(0, 0)));
+    const std::size_t footprint = WaitingFootprint(*MessageOf(kind.record(0, 0)));
     const int ids = static_cast<int>(kBudget / footprint * 5 / 4);
     ASSERT_LT(ids, 65536);
     std::vector<std::unique_ptr<ObjectMessageState>> states;
@@ -319,7 +319,7 @@ TEST_P(KindTest, WhatAnObjectLosesBeforeItsFrameWaitsForTheNextOne) {
     ObjectMessageState state(3, &object, waiting);
     std::unique_ptr<Message> message = MessageOf(kind.record(3, 1));
     const std::string line = "3: " + FormatLogLine(*message);
-    const std::size_t footprint = MessageFootprint(*message);
+    const std::size_t footprint = WaitingFootprint(*message);
     ComAnalyzer::FrameCounts counts;
     state.Store(PooledMessage<Message>(message.release()), counts);
     EXPECT_EQ(waiting.GetCount(), 0u) << "a message for an object does not wait";
@@ -396,10 +396,24 @@ using FixedSizeTest = WorldTest;
 TEST_F(FixedSizeTest, RecordsReadInPlaceKeepTheBudgetToo) {
     MessagePool pool;
     WaitingMessages waiting(kBudgetMegabytes);
-    const std::size_t footprint = HeapBlockBytes(sizeof(SetPos2DMessage));
+    const std::size_t footprint = WaitingFootprint(SetPos2DMessage());
     const int ids = static_cast<int>(kBudget / footprint * 5 / 4);
     std::vector<std::unique_ptr<ObjectMessageState>> states;
     const ConsoleCapture console;
+    // First, for another id, a command of a size that leaves what waits half a position short
+    // of a whole number of positions, so that room made too small for one would show.
+    std::unique_ptr<Message> odd;
+    for (std::size_t bytes = 1; !odd || WaitingFootprint(*odd) % footprint != footprint / 2;
+         ++bytes)
+        odd = MessageOf(Writer(MessageType::SPECIAL)
+                            .U16(ids)
+                            .U32(bytes + 1)
+                            .U8(1)
+                            .Bytes(std::vector<std::uint8_t>(bytes, 7))
+                            .Finish());
+    ObjectMessageState oddState(ids, nullptr, waiting);
+    ComAnalyzer::FrameCounts oddCounts;
+    oddState.Store(PooledMessage<Message>(odd.release()), oddCounts);
     for (int id = 0; id < ids; ++id) {
         states.push_back(std::make_unique<ObjectMessageState>(id, nullptr, waiting));
         // Twice, as a newer record comes for the same id: the second is read over the first.
@@ -417,7 +431,8 @@ TEST_F(FixedSizeTest, RecordsReadInPlaceKeepTheBudgetToo) {
     EXPECT_GT((kept + 1) * footprint, kBudget) << "what is kept fills the budget";
     EXPECT_EQ(AnalyserDropped(MessageType::SETPOS_2D), ids + (ids - kept))
         << "each first one replaced, then the oldest";
-    EXPECT_EQ(console.Count("Warning: Messages for ID="), static_cast<int>(ids - kept));
+    EXPECT_EQ(console.Count("Warning: Messages for ID="), static_cast<int>(ids - kept) + 1);
+    EXPECT_EQ(HeldProbe(oddState), "") << "the oldest went first";
     for (int id = 0; id < ids; ++id) {
         const bool newest = static_cast<std::size_t>(id) >= ids - kept;
         EXPECT_EQ(HeldProbe(*states[static_cast<std::size_t>(id)]),
@@ -506,7 +521,8 @@ TEST_F(WaitingSpreadTest, AgentRecordsWithoutAHostWaitBesideTheMessagesAndTheOld
 }
 
 // The budget is honest: a message counts at least what it takes of the heap (each block with the
-// heap's header of 8 bytes), and not much more.
+// heap's header of 8 bytes), and not much more; so does a message that waits, with its place in
+// the line.
 TEST(MessageFootprint, CoversWhatADecodedMessageHoldsOnTheHeap) {
     const std::string longText(300, 'n');
     const std::vector<std::pair<const char*, Frame>> cases = {
@@ -598,15 +614,31 @@ TEST(MessageFootprint, CoversWhatADecodedMessageHoldsOnTheHeap) {
         SCOPED_TRACE(what);
         const std::vector<std::uint8_t> payload(frame.begin() + MessageHeader::kSize, frame.end());
         const auto decode = MessageCodec::FindDecoder(frame[0]);
+        WaitingMessages waiting;
+        ObjectMessageState state(1, nullptr, waiting);
         const std::ptrdiff_t bytesBefore = LiveBytes();
         const std::ptrdiff_t blocksBefore = LiveAllocations();
-        const DecodeResult result = decode(payload.data(), payload.size());
+        const auto heldSince = [&](std::size_t& blocks) {
+            blocks = static_cast<std::size_t>(LiveAllocations() - blocksBefore);
+            return static_cast<std::size_t>(LiveBytes() - bytesBefore) + 8 * blocks;
+        };
+        DecodeResult result = decode(payload.data(), payload.size());
         ASSERT_NE(result.message, nullptr);
-        const auto blocks = static_cast<std::size_t>(LiveAllocations() - blocksBefore);
-        const auto held = static_cast<std::size_t>(LiveBytes() - bytesBefore) + 8 * blocks;
+        std::size_t blocks = 0;
+        std::size_t held = heldSince(blocks);
         const std::size_t footprint = MessageFootprint(*result.message);
         EXPECT_GE(footprint, held);
         EXPECT_LE(footprint, held + 32 * blocks);
+
+        // Filed for an id without an object, it waits with its place in the line, which counts
+        // too. Where the rest of a free block would be too small to keep, the heap hands out the
+        // whole of it: up to 16 bytes more than a block of the size asked for.
+        ComAnalyzer::FrameCounts counts;
+        state.Store(PooledMessage<Message>(result.message.release()), counts);
+        held = heldSince(blocks);
+        ASSERT_EQ(waiting.GetCount(), 1u);
+        EXPECT_GE(waiting.GetBytes() + 16 * blocks, held);
+        EXPECT_LE(waiting.GetBytes(), held + 32 * blocks);
     }
 }
 
