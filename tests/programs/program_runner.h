@@ -55,6 +55,10 @@ struct RunOptions {
     // Standard descriptors (0, 1, 2) that the program starts with closed, as `>&-` leaves them;
     // what it would write there the test does not see.
     std::vector<int> closedStreams;
+    // A file that takes the program's standard output in place of the test's pipe, opened for
+    // writing as it is (a FIFO whose reader the test holds, say); the test's Out() then stays
+    // empty.
+    std::string outputFile;
     // The bytes a file the program writes may grow to (RLIMIT_FSIZE), a full disk in effect; 0
     // for no limit of the test's own.
     std::size_t fileSize = 0;

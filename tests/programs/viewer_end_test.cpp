@@ -1,11 +1,13 @@
 // How the viewers end, as a script or a launcher sees it: exit code 1 after its error line for
-// every fatal end, 0 for a normal end; and a viewer started with standard streams closed runs as
-// usual. Both programs run on the generated data set; the network rows answer on UDP 5555.
+// every fatal end, 0 for a normal end; a viewer started with standard streams closed runs as
+// usual, and so does one whose console's reader has gone. Both programs run on the generated data
+// set; the network rows answer on UDP 5555.
 #include "tests/programs/address_space_cap.h"
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/program_runner.h"
 #include "tests/programs/simpeer_play.h"
 #include "tests/protocol/loopback.h"
+#include "tests/support/fifo_ends.h"
 
 #include <csignal>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -328,6 +331,36 @@ TEST_F(ViewerEndTest, AViewerWithoutStandardOutputTakesAStreamAndEndsOnEsc) {
             EXPECT_FALSE(expected.empty());
             EXPECT_EQ(ReadFile("run.log"), expected);
         }
+    }
+}
+
+// A viewer whose console's reader has gone runs on, its console lines lost, and ends on ESC as
+// ever: the frame rate's line, printed once the reader has gone, ends no viewer by SIGPIPE.
+TEST_F(ViewerEndTest, AViewerWhoseConsoleReaderHasGoneRunsOnAndEndsOnEsc) {
+    const std::string console = (Dir() / "console").string();
+    for (const std::string& viewer : kBothViewers) {
+        SCOPED_TRACE(viewer);
+        for (const char* file : {"console", "gone"})
+            std::filesystem::remove(Dir() / file);
+        Configure(viewer, "USE_NETWORK=false\nFPS=100");
+        ASSERT_EQ(mkfifo(console.c_str(), 0600), 0);
+        const int reader = OpenEnd(console, O_RDONLY);
+        ASSERT_GE(reader, 0);
+        RunOptions options =
+            WithInput("1 wait " + (Dir() / "gone").string() + "\n2 key 93\n3 key 27\n");
+        options.outputFile = console;
+        const auto program = Start(viewer, {"-video=null"}, options);
+        std::string taken;
+        EXPECT_TRUE(program->WaitUntil([&] {
+            taken += ReadAvailable(reader);
+            return taken.find(RunningLine(viewer)) != std::string::npos;
+        })) << taken;
+        close(reader);
+        WriteFile("gone", "");
+        const RunResult r = program->Wait();
+
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_FALSE(r.timedOut) << "ESC did not end the viewer";
     }
 }
 
