@@ -189,6 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                     return OpenForWriting(path);
                 },
                 1 << 20, 8000, 5, EFBIG, 2},
+        // A full disk right at the end of the second piece: that piece is whole, and kept.
+        Failure{"RegularFileFillsUpAtAPiecesEnd",
+                [](const std::string& folder, std::string& path, int&) {
+                    path = folder + "/out";
+                    return OpenForWriting(path);
+                },
+                1 << 20, 3000 + 3001, 5, EFBIG, 2},
         // A reader gone is a failed write (EPIPE), not the end of the test program by SIGPIPE.
         Failure{"ReaderGone",
                 [](const std::string&, std::string&, int&) {
