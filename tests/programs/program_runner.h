@@ -100,6 +100,8 @@ public:
     bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit = kEffectLimit);
     // What the program wrote to its standard output so far.
     std::string Out() const;
+    // The program's process id; -1 when it could not be started.
+    pid_t Pid() const { return pid_; }
     // Sends the signal to the program when it still runs.
     void Signal(int signal);
     // Sends SIGTERM, the orderly way out, when the program still runs (SIGKILL 5 s later), and

@@ -9,6 +9,7 @@
 #include "tests/protocol/loopback.h"
 #include "tests/support/fifo_ends.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -298,15 +299,19 @@ TEST_F(ViewerEndTest, EveryNormalEndHasExitCodeZero) {
     }
 }
 
-// Started with standard output closed (and with all three streams closed), a viewer's log and
-// sockets must not take their numbers: a log in descriptor 1 would fill with the console lines,
-// a socket there would end the viewer by SIGPIPE at "UDP ready.". The viewer cannot say that it
-// is ready, so simpeer looks for it until it answers; ESC comes once the log holds the stream.
-TEST_F(ViewerEndTest, AViewerWithoutStandardOutputTakesAStreamAndEndsOnEsc) {
-    const std::vector<std::vector<int>> closings{{1}, {0, 1, 2}};
+// Started with standard output or standard error closed (or with all three streams closed), a
+// viewer's log and sockets must not take their numbers: a log in descriptor 1 would fill with the
+// console lines, and a socket in descriptor 2 would get what the viewer writes to its standard
+// error; each closed one is the null device for the whole run. The viewer cannot say that it is
+// ready, so simpeer looks for it until it answers; ESC comes once the log holds the stream.
+TEST_F(ViewerEndTest, AViewerWithoutAStandardStreamTakesAStreamAndEndsOnEsc) {
+    const std::vector<std::vector<int>> closings{{1}, {2}, {0, 1, 2}};
     for (const std::string& viewer : kBothViewers) {
         for (const std::vector<int>& closed : closings) {
-            SCOPED_TRACE(viewer + " with " + std::to_string(closed.size()) + " closed");
+            std::string names;
+            for (const int descriptor : closed)
+                names += " " + std::to_string(descriptor);
+            SCOPED_TRACE(viewer + " with" + names + " closed");
             for (const char* file : {"run.log", "expected.log", "logged"})
                 std::filesystem::remove(Dir() / file);
             Configure(viewer, "USE_NETWORK=true\nFPS=100\nLOGFILE=run.log\nSCENARIO_NAME=" +
@@ -321,12 +326,23 @@ TEST_F(ViewerEndTest, AViewerWithoutStandardOutputTakesAStreamAndEndsOnEsc) {
                                 (Dir() / "expected.log").string(), "--speed", "0", "smoke"});
             EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
             EXPECT_TRUE(program->WaitUntil([&] { return Logged(Dir()); }));
+            // The log and both sockets are open by now.
+            for (const int descriptor : closed) {
+                std::error_code gone;
+                EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(program->Pid()) +
+                                                            "/fd/" + std::to_string(descriptor),
+                                                        gone),
+                          std::filesystem::path("/dev/null"))
+                    << "descriptor " << descriptor;
+            }
             WriteFile("logged", "");
             const RunResult r = program->Wait();
 
             EXPECT_EQ(r.exitCode, 0) << r.err;
             EXPECT_FALSE(r.timedOut) << "ESC did not end the viewer";
-            EXPECT_EQ(r.out, "");
+            if (std::find(closed.begin(), closed.end(), 1) != closed.end()) {
+                EXPECT_EQ(r.out, "");
+            }
             const std::string expected = ReadFile("expected.log");
             EXPECT_FALSE(expected.empty());
             EXPECT_EQ(ReadFile("run.log"), expected);
