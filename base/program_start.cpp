@@ -16,8 +16,8 @@
 
 bool StartProgram(int argc, char* argv[], const char* configFile) {
     OpenClosedStandardStreams();
-    // Before any thread starts, so that every thread has it: a reader gone from the log, the
-    // recording or the console costs no call around each write.
+    // Before any thread starts, so that every thread has it: a reader gone from the log or the
+    // recording costs no call around each write, and one gone from the console ends nothing.
     BlockPipeSignal();
     // A block above 128 KiB, such as a huge frame and what is decoded from it, gets a mapping of
     // its own that goes back to the system when it is freed. Left to itself, the allocator raises
