@@ -1,5 +1,7 @@
 #include "base/bounded_writer.h"
 
+#include "base/pipe_signal.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -14,9 +16,9 @@ namespace {
 // The bytes of one chunk of what waits.
 constexpr std::size_t kChunkBytes = 1 << 20;
 
-// One writev that a reader gone away cannot end the program with: SIGPIPE is held back in the
-// calling thread for the call, and the one the call raised is taken back, so that only EPIPE
-// says it. A SIGPIPE that was pending before is left as it was.
+// One writev that a reader gone away cannot end the program with, in a thread that does not hold
+// SIGPIPE back for good: the signal is held back for the call, and the one the call raised is
+// taken back, so that only EPIPE says it. A SIGPIPE that was pending before is left as it was.
 ssize_t WriteWithoutSigpipe(int fd, const iovec* parts, int count) {
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
@@ -124,8 +126,11 @@ bool BoundedWriter::Send(std::string_view first, std::string_view second, std::s
         if (inSecond < second.size())
             parts[count++] = {const_cast<char*>(second.data()) + inSecond,
                               second.size() - inSecond};
-        const ssize_t written = regular_ ? ::writev(file_.Get(), parts, count)
-                                         : WriteWithoutSigpipe(file_.Get(), parts, count);
+        // Where SIGPIPE is held back already, EPIPE says a reader gone at the cost of the write
+        // alone.
+        const ssize_t written = regular_ || PipeSignalBlocked()
+                                    ? ::writev(file_.Get(), parts, count)
+                                    : WriteWithoutSigpipe(file_.Get(), parts, count);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
             Sent(static_cast<std::size_t>(written));

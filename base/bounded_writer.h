@@ -8,15 +8,18 @@
 #include <string>
 #include <string_view>
 
-// Writes whole pieces (the records of a recording, the lines of a log) to a file that need not
-// take them at once: a FIFO whose reader is slow or has stopped reading, a terminal, a device.
-// The file is expected to be opened non-blocking, so that no write ever waits: the bytes that the
-// file does not take at once wait in memory, in order, and go out first at the next write or
-// drain. Whatever the reader does, each piece reaches the file whole, or not at all where the
-// writer fails before it is begun. The bytes waiting are bounded; a piece that would take them
-// past the bound, like a write that fails, makes the writer fail for good: what waits is dropped
-// and nothing more is written. A regular file is then cut back to the end of its last whole
-// piece. A reader that has gone makes a write fail with EPIPE, never raise SIGPIPE.
+// Writes pieces (the records of a recording, the lines of a log) to a file that need not take
+// them at once: a FIFO whose reader is slow or has stopped reading, a terminal, a device. The file
+// is expected to be opened non-blocking, so that no write ever waits: the bytes that the file does
+// not take at once wait in memory, in order, and go out first at the next write or drain. While
+// the writer works, whatever the reader does, each piece goes out whole: the rest of a piece
+// that the file took in part is the next that it gets. The bytes waiting are bounded; a piece that
+// would take them past the bound, like a write that fails, makes the writer fail for good: what
+// waits is dropped and nothing more is written. A regular file is then cut back to the end of its
+// last whole piece; a FIFO, a terminal or a device keeps what it took, so that its reader may get
+// the beginning of a piece and never its rest, there and where the writer is closed with bytes
+// waiting. A reader that has gone makes a write fail with EPIPE, never raise SIGPIPE; in a thread
+// that holds SIGPIPE back (BlockPipeSignal), at the cost of that write alone.
 // Not thread-safe: its owner serialises the calls.
 class BoundedWriter {
 public:

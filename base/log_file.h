@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-// The log named by LOGFILE. Each line goes to the file whole or not at all, and no write waits
+// The log named by LOGFILE. Each line goes out whole while the log works, and no write waits
 // (BoundedWriter): a FIFO or a terminal whose reader stops reading holds up no frame, the lines it
 // has not taken yet wait in memory, at most kMaxWaitingBytes of them. The first failure, a write
 // that fails or lines beyond that bound, ends the log with one line on the standard output,

@@ -4,6 +4,7 @@
 #include "base/exit_cleanup.h"
 #include "base/globals.h"
 #include "base/log_file.h"
+#include "base/pipe_signal.h"
 #include "base/reason_line.h"
 #include "base/standard_streams.h"
 #include "engine/environment.h"
@@ -15,6 +16,9 @@
 
 bool StartProgram(int argc, char* argv[], const char* configFile) {
     OpenClosedStandardStreams();
+    // Before any thread starts, so that every thread has it: a reader gone from the log or the
+    // recording costs no call around each write, and one gone from the console ends nothing.
+    BlockPipeSignal();
     // A block above 128 KiB, such as a huge frame and what is decoded from it, gets a mapping of
     // its own that goes back to the system when it is freed. Left to itself, the allocator raises
     // this bound when the first such block is freed and keeps later ones in its heap for good.

@@ -20,7 +20,7 @@ class TickSource;
 // Recording: WriteRecord runs inside the table's enqueue, under the table's lock, on whichever
 // thread enqueues; StartRecording, StopRecording and Drain take that same lock, so no record is
 // ever written into a file that is being closed or replaced. The file may be a FIFO or a device
-// (OpenOutputFile): no write waits for its reader, each record reaches it whole (BoundedWriter),
+// (OpenOutputFile): no write waits for its reader, each record goes out whole (BoundedWriter),
 // and what the reader has not taken yet waits in memory, at most kMaxWaitingBytes. Replay runs on
 // the main thread only, and no read waits either: a FIFO's records are replayed as they come.
 class MessageRecorder {

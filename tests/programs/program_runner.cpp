@@ -68,6 +68,7 @@ StartedProgram::StartedProgram(const std::filesystem::path& program,
     std::vector<char*> argv = PointersTo(argTexts);
     std::vector<char*> envp = PointersTo(envTexts);
     const std::string dir = workDir.string();
+    const char* outputFile = options.outputFile.empty() ? nullptr : options.outputFile.c_str();
     const rlimit addressSpace{options.addressSpace, options.addressSpace};
     const rlimit fileSize{options.fileSize, options.fileSize};
 
@@ -91,6 +92,12 @@ StartedProgram::StartedProgram(const std::filesystem::path& program,
             (options.addressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0) ||
             (options.fileSize != 0 && setrlimit(RLIMIT_FSIZE, &fileSize) != 0))
             _exit(127);
+        if (outputFile != nullptr) {
+            const int output = open(outputFile, O_WRONLY);
+            if (output < 0 || dup2(output, STDOUT_FILENO) < 0)
+                _exit(127);
+            close(output);
+        }
         for (const int closed : options.closedStreams)
             close(closed);
         execve(argv[0], argv.data(), envp.data());

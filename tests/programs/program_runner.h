@@ -55,6 +55,10 @@ struct RunOptions {
     // Standard descriptors (0, 1, 2) that the program starts with closed, as `>&-` leaves them;
     // what it would write there the test does not see.
     std::vector<int> closedStreams;
+    // A file that takes the program's standard output in place of the test's pipe, opened for
+    // writing as it is (a FIFO whose reader the test holds, say); the test's Out() then stays
+    // empty.
+    std::string outputFile;
     // The bytes a file the program writes may grow to (RLIMIT_FSIZE), a full disk in effect; 0
     // for no limit of the test's own.
     std::size_t fileSize = 0;
@@ -96,6 +100,8 @@ public:
     bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit = kEffectLimit);
     // What the program wrote to its standard output so far.
     std::string Out() const;
+    // The program's process id; -1 when it could not be started.
+    pid_t Pid() const { return pid_; }
     // Sends the signal to the program when it still runs.
     void Signal(int signal);
     // Sends SIGTERM, the orderly way out, when the program still runs (SIGKILL 5 s later), and

@@ -1,18 +1,22 @@
 // How the viewers end, as a script or a launcher sees it: exit code 1 after its error line for
-// every fatal end, 0 for a normal end; and a viewer started with standard streams closed runs as
-// usual. Both programs run on the generated data set; the network rows answer on UDP 5555.
+// every fatal end, 0 for a normal end; a viewer started with standard streams closed runs as
+// usual, and so does one whose console's reader has gone. Both programs run on the generated data
+// set; the network rows answer on UDP 5555.
 #include "tests/programs/address_space_cap.h"
 #include "tests/programs/discovery_port.h"
 #include "tests/programs/program_runner.h"
 #include "tests/programs/simpeer_play.h"
 #include "tests/protocol/loopback.h"
+#include "tests/support/fifo_ends.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -295,15 +299,19 @@ TEST_F(ViewerEndTest, EveryNormalEndHasExitCodeZero) {
     }
 }
 
-// Started with standard output closed (and with all three streams closed), a viewer's log and
-// sockets must not take their numbers: a log in descriptor 1 would fill with the console lines,
-// a socket there would end the viewer by SIGPIPE at "UDP ready.". The viewer cannot say that it
-// is ready, so simpeer looks for it until it answers; ESC comes once the log holds the stream.
-TEST_F(ViewerEndTest, AViewerWithoutStandardOutputTakesAStreamAndEndsOnEsc) {
-    const std::vector<std::vector<int>> closings{{1}, {0, 1, 2}};
+// Started with standard output or standard error closed (or with all three streams closed), a
+// viewer's log and sockets must not take their numbers: a log in descriptor 1 would fill with the
+// console lines, and a socket in descriptor 2 would get what the viewer writes to its standard
+// error; each closed one is the null device for the whole run. The viewer cannot say that it is
+// ready, so simpeer looks for it until it answers; ESC comes once the log holds the stream.
+TEST_F(ViewerEndTest, AViewerWithoutAStandardStreamTakesAStreamAndEndsOnEsc) {
+    const std::vector<std::vector<int>> closings{{1}, {2}, {0, 1, 2}};
     for (const std::string& viewer : kBothViewers) {
         for (const std::vector<int>& closed : closings) {
-            SCOPED_TRACE(viewer + " with " + std::to_string(closed.size()) + " closed");
+            std::string names;
+            for (const int descriptor : closed)
+                names += " " + std::to_string(descriptor);
+            SCOPED_TRACE(viewer + " with" + names + " closed");
             for (const char* file : {"run.log", "expected.log", "logged"})
                 std::filesystem::remove(Dir() / file);
             Configure(viewer, "USE_NETWORK=true\nFPS=100\nLOGFILE=run.log\nSCENARIO_NAME=" +
@@ -318,16 +326,57 @@ TEST_F(ViewerEndTest, AViewerWithoutStandardOutputTakesAStreamAndEndsOnEsc) {
                                 (Dir() / "expected.log").string(), "--speed", "0", "smoke"});
             EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
             EXPECT_TRUE(program->WaitUntil([&] { return Logged(Dir()); }));
+            // The log and both sockets are open by now.
+            for (const int descriptor : closed) {
+                std::error_code gone;
+                EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(program->Pid()) +
+                                                            "/fd/" + std::to_string(descriptor),
+                                                        gone),
+                          std::filesystem::path("/dev/null"))
+                    << "descriptor " << descriptor;
+            }
             WriteFile("logged", "");
             const RunResult r = program->Wait();
 
             EXPECT_EQ(r.exitCode, 0) << r.err;
             EXPECT_FALSE(r.timedOut) << "ESC did not end the viewer";
-            EXPECT_EQ(r.out, "");
+            if (std::find(closed.begin(), closed.end(), 1) != closed.end()) {
+                EXPECT_EQ(r.out, "");
+            }
             const std::string expected = ReadFile("expected.log");
             EXPECT_FALSE(expected.empty());
             EXPECT_EQ(ReadFile("run.log"), expected);
         }
+    }
+}
+
+// A viewer whose console's reader has gone runs on, its console lines lost, and ends on ESC as
+// ever: the frame rate's line, printed once the reader has gone, ends no viewer by SIGPIPE.
+TEST_F(ViewerEndTest, AViewerWhoseConsoleReaderHasGoneRunsOnAndEndsOnEsc) {
+    const std::string console = (Dir() / "console").string();
+    for (const std::string& viewer : kBothViewers) {
+        SCOPED_TRACE(viewer);
+        for (const char* file : {"console", "gone"})
+            std::filesystem::remove(Dir() / file);
+        Configure(viewer, "USE_NETWORK=false\nFPS=100");
+        ASSERT_EQ(mkfifo(console.c_str(), 0600), 0);
+        const int reader = OpenEnd(console, O_RDONLY);
+        ASSERT_GE(reader, 0);
+        RunOptions options =
+            WithInput("1 wait " + (Dir() / "gone").string() + "\n2 key 93\n3 key 27\n");
+        options.outputFile = console;
+        const auto program = Start(viewer, {"-video=null"}, options);
+        std::string taken;
+        EXPECT_TRUE(program->WaitUntil([&] {
+            taken += ReadAvailable(reader);
+            return taken.find(RunningLine(viewer)) != std::string::npos;
+        })) << taken;
+        close(reader);
+        WriteFile("gone", "");
+        const RunResult r = program->Wait();
+
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_FALSE(r.timedOut) << "ESC did not end the viewer";
     }
 }
 

@@ -1,12 +1,14 @@
 // The writer of recordings and logs: whole pieces in order whatever the reader of a pipe takes,
 // no write that waits, a bound on what waits, and every way the file can fail.
 #include "base/bounded_writer.h"
+#include "base/pipe_signal.h"
 #include "tests/support/fifo_ends.h"
 #include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -186,6 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                     return OpenForWriting(path);
                 },
                 1 << 20, 8000, 5, EFBIG, 2},
+        // A full disk right at the end of the second piece: that piece is whole, and kept.
+        Failure{"RegularFileFillsUpAtAPiecesEnd",
+                [](const std::string& folder, std::string& path, int&) {
+                    path = folder + "/out";
+                    return OpenForWriting(path);
+                },
+                1 << 20, 3000 + 3001, 5, EFBIG, 2},
         // A reader gone is a failed write (EPIPE), not the end of the test program by SIGPIPE.
         Failure{"ReaderGone",
                 [](const std::string&, std::string&, int&) {
@@ -203,6 +213,42 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 10000, 0, 10, EAGAIN, -1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// In a thread that holds SIGPIPE back, as every thread of the programs does, and in the threads
+// it starts, a reader gone is EPIPE too; the signal that the write raised is still pending, as
+// the write alone leaves it: no call around the write held the signal back and took it again.
+TEST(BoundedWriter, ThreadsThatHoldThePipeSignalBackWriteWithNoCallAroundTheWrite) {
+    std::thread holding([] {
+        BlockPipeSignal();
+        EXPECT_TRUE(PipeSignalBlocked());
+        std::thread started([] {
+            EXPECT_TRUE(PipeSignalBlocked());
+            FileHandle file;
+            {
+                SmallPipe pipe;
+                file = pipe.TakeWriter();
+            }
+            BoundedWriter writer(std::move(file), 1 << 20);
+            EXPECT_FALSE(writer.Write("line\n"));
+            EXPECT_EQ(writer.Error(), EPIPE);
+            sigset_t pending;
+            ASSERT_EQ(sigpending(&pending), 0);
+            EXPECT_EQ(sigismember(&pending, SIGPIPE), 1);
+        });
+        started.join();
+    });
+    holding.join();
+    // A thread that lets SIGPIPE through is seen to, and its writes hold the signal back
+    // themselves (ReaderGone above).
+    std::thread letting([] {
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        ASSERT_EQ(pthread_sigmask(SIG_UNBLOCK, &pipeSignal, nullptr), 0);
+        EXPECT_FALSE(PipeSignalBlocked());
+    });
+    letting.join();
+}
 
 TEST(BoundedWriter, ClosingWithBytesWaitingSaysTheyWereNotTaken) {
     SmallPipe pipe;
