@@ -138,6 +138,27 @@ TEST_F(MessageRecorderTest, RecordingAgainReplacesTheFileAndStartsItsTimesAtZero
     EXPECT_EQ(console.Text(), "Recording started ...\nRecording stopped.\nRecording started ...\n");
 }
 
+TEST_F(MessageRecorderTest, EveryRecordOfALongRecordingCountsFromTheFirst) {
+    // Records a millisecond apart, past where a narrow count of records (65536) would wrap and
+    // start the times again.
+    constexpr std::uint32_t kRecords = 70000;
+    ASSERT_TRUE(recorder.StartRecording(path));
+    for (std::uint32_t i = 0; i < kRecords; ++i, clock.Advance(1))
+        ASSERT_TRUE(Enqueue(kKill));
+    recorder.StopRecording();
+    const Bytes file = ReadFile();
+    const std::size_t size = Record(0, kKill).size();
+    ASSERT_EQ(file.size(), kRecords * size);
+    for (std::uint32_t i = 0; i < kRecords; ++i) {
+        const auto at = file.begin() + std::ptrdiff_t(i * size);
+        if (Bytes(at, at + std::ptrdiff_t(size)) != Record(i, kKill)) {
+            ADD_FAILURE() << "record " << i << " has time "
+                          << (at[0] | at[1] << 8 | at[2] << 16 | std::uint32_t(at[3]) << 24);
+            break;
+        }
+    }
+}
+
 TEST_F(MessageRecorderTest, RecordsAreReplayedWhenTheirTimeHasCome) {
     const Bytes frames[] = {kReset, kKill, kSetPos, MakeFrame(14, {7, 0, 10, 0})};
     EXPECT_EQ(StartReplay(Concat({Record(0, frames[0]), Record(0, frames[1]), Record(40, frames[2]),
