@@ -259,6 +259,51 @@ TEST_F(MessageRecorderTest, FastPlaybackKeepsItsStateFromOneReplayToTheNext) {
                               "Replaying started ...\n");
 }
 
+// What a replay leaves to the next one: its fast playback, never its pause.
+struct ReplayBefore {
+    const char* name;
+    bool fast;      // fast playback switched on during the first replay
+    bool stopFirst; // the first replay stopped before the next starts (else the start stops it)
+};
+
+void PrintTo(const ReplayBefore& before, std::ostream* out) {
+    *out << before.name;
+}
+
+class NextReplayTest : public MessageRecorderTest,
+                       public ::testing::WithParamInterface<ReplayBefore> {};
+
+TEST_P(NextReplayTest, StartsUnpausedAfterAPausedReplay) {
+    const Bytes file = Concat({Record(0, kReset), Record(60000, kKill)});
+    const bool fast = GetParam().fast;
+    StartReplay(file);
+    if (fast)
+        recorder.ToggleFastPlayback();
+    recorder.TogglePause();
+    if (GetParam().stopFirst)
+        recorder.StopReplay();
+    const std::size_t earlier = sink.Count();
+    const std::string before = console.Text();
+
+    EXPECT_EQ(StartReplay(file), fast ? 2 : 1);
+    EXPECT_FALSE(recorder.IsPaused());
+    EXPECT_EQ(recorder.IsFastPlayback(), fast);
+    const std::vector<Bytes> frames = sink.Frames();
+    const std::vector<Bytes> replayed(frames.begin() + std::ptrdiff_t(earlier), frames.end());
+    EXPECT_EQ(replayed, (fast ? std::vector<Bytes>{kReset, kKill} : std::vector<Bytes>{kReset}));
+    recorder.TogglePause();
+    EXPECT_TRUE(recorder.IsPaused());
+    EXPECT_EQ(console.Text().substr(before.size()),
+              std::string(GetParam().stopFirst ? "" : "Replaying stopped.\n") +
+                  "Replaying started ...\nPause ON.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, NextReplayTest,
+                         ::testing::Values(ReplayBefore{"Paused", false, false},
+                                           ReplayBefore{"PausedAndStopped", false, true},
+                                           ReplayBefore{"PausedInFastPlayback", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MessageRecorderTest, LargeRecordsGrowTheBuffersAndReplayIntact) {
     const std::vector<Bytes> frames{kKill, MakeFrame(9, Pattern(10000)), kKill,
                                     MakeFrame(9, Pattern(70000, 3)),
