@@ -1,5 +1,6 @@
 #include "collecting_sink.h"
 #include "console_capture.h"
+#include "poll_hook.h"
 #include "protocol/frame_limits.h"
 #include "protocol/message_header.h"
 #include "protocol/message_recorder.h"
@@ -523,6 +524,25 @@ TEST_F(MessageRecorderTest, AFifoReplaysLikeAFile) {
     while (sink.Count() < 2 && std::chrono::steady_clock::now() < limit)
         Pump();
     writer.join();
+    EXPECT_EQ(sink.Frames(), (std::vector<Bytes>{kReset, kKill}));
+    EXPECT_TRUE(recorder.IsReplaying());
+    EXPECT_EQ(console.Text(), "Replaying started ...\n");
+}
+
+TEST_F(MessageRecorderTest, AFifoWriterThatComesAndGoesWhileTheReplayLooksIsReplayed) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const Bytes records = Concat({Record(0, kReset), Record(0, kKill)});
+    // The replay's start finds nothing to read and looks whether a writer has been and gone:
+    // just then the writer comes, writes the whole recording and goes.
+    const BeforeNextPoll writer([&] {
+        const int fd = OpenEnd(path, O_WRONLY);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        EXPECT_EQ(write(fd, records.data(), records.size()), ssize_t(records.size()));
+        close(fd);
+    });
+    ASSERT_TRUE(recorder.StartReplay(path));
+    EXPECT_TRUE(writer.Ran());
+    EXPECT_EQ(Pump(), 2);
     EXPECT_EQ(sink.Frames(), (std::vector<Bytes>{kReset, kKill}));
     EXPECT_TRUE(recorder.IsReplaying());
     EXPECT_EQ(console.Text(), "Replaying started ...\n");
