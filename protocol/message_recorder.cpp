@@ -49,7 +49,7 @@ bool MessageRecorder::StartRecording(const std::string& fileName) {
     }
     recordFile_.emplace(std::move(file), kMaxWaitingBytes);
     recordFileName_ = fileName;
-    recordsWritten_ = 0;
+    recordClockStarted_ = false;
     recording_ = true;
     std::printf("Recording started ...\n");
     return true;
@@ -79,8 +79,10 @@ bool MessageRecorder::WriteRecord(const std::uint8_t* bytes, std::size_t length)
     if (!recordFile_ || length > std::numeric_limits<std::uint32_t>::max())
         return false;
     const std::int64_t now = clock_.GetTicks();
-    if (recordsWritten_ == 0)
+    if (!recordClockStarted_) {
         recordClockBase_ = now;
+        recordClockStarted_ = true;
+    }
     std::uint8_t header[8];
     PutU32(header, static_cast<std::uint32_t>(now - recordClockBase_));
     PutU32(header + 4, static_cast<std::uint32_t>(length));
@@ -91,7 +93,6 @@ bool MessageRecorder::WriteRecord(const std::uint8_t* bytes, std::size_t length)
         CloseRecording();
         return false;
     }
-    ++recordsWritten_;
     return true;
 }
 

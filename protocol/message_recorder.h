@@ -92,7 +92,9 @@ private:
     std::string recordFileName_;
     std::atomic<bool> recording_ = false;
     std::int64_t recordClockBase_ = 0;
-    int recordsWritten_ = 0;
+    // Whether the file has its first record, whose clock the times count from: a flag, where a
+    // count of the records would wrap on a long recording and start the times again.
+    bool recordClockStarted_ = false;
 
     // Replay; main thread only.
     FileHandle replayFile_;

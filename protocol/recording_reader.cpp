@@ -104,7 +104,7 @@ RecordingReader::Result RecordingReader::Fill() {
         input_.resize(kInputSize);
     inputStart_ = 0;
     inputEnd_ = 0;
-    for (;;) {
+    for (bool writerGone = false;;) {
         const ssize_t got = ::read(file_, input_.data(), input_.size());
         if (got > 0) {
             inputEnd_ = static_cast<std::size_t>(got);
@@ -119,9 +119,15 @@ RecordingReader::Result RecordingReader::Fill() {
             error_ = errno;
             return Result::Error;
         }
-        // No writer on the FIFO: the end only once one has come and gone.
-        if (fifo_ && !WriterHasGone(file_))
-            return Result::Waiting;
+        // No writer on the FIFO: the end only once one has come and gone. One may have come,
+        // written and gone between the read and the look, so only an empty read after the look
+        // is the end.
+        if (fifo_ && !writerGone) {
+            if (!WriterHasGone(file_))
+                return Result::Waiting;
+            writerGone = true;
+            continue;
+        }
         return Result::End;
     }
 }

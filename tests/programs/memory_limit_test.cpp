@@ -74,7 +74,7 @@ TEST_F(MemoryLimitTest, NoCapEndsAViewerFedAThousandCarsByASignal) {
                                 "--objects", std::to_string(kCars), "--count", "20000", "load"});
             }
             // A viewer that runs out of memory on the way ends by itself.
-            const bool gotEveryCar = viewer->WaitUntil(
+            const auto gotEveryCar = viewer->WaitUntil(
                 [&] { return ReadFile("run.log").find(kLastCar) != std::string::npos; });
             const RunResult r = viewer->Stop();
             // Every error line of such a run ends it: the data set's loading, a network thread or

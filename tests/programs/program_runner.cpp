@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -61,7 +62,8 @@ std::filesystem::path ProgramPath(std::string_view program) {
 
 StartedProgram::StartedProgram(const std::filesystem::path& program,
                                const std::filesystem::path& workDir,
-                               const std::vector<std::string>& args, const RunOptions& options) {
+                               const std::vector<std::string>& args, const RunOptions& options)
+    : name_(program.filename().string()) {
     std::vector<std::string> argTexts{program.string()};
     argTexts.insert(argTexts.end(), args.begin(), args.end());
     std::vector<std::string> envTexts = MakeEnvironment(options);
@@ -152,32 +154,50 @@ bool StartedProgram::Ended() {
     return ended_ || pid_ < 0;
 }
 
-bool StartedProgram::WaitUntil(const std::function<bool()>& condition,
-                               std::chrono::milliseconds limit) {
+::testing::AssertionResult StartedProgram::WaitUntil(const std::function<bool()>& condition,
+                                                     std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     while (!condition()) {
         // Once the program has ended and its output is read, nothing changes any more.
         if (Ended() && (readerDone_ || Clock::now() >= endedAt_ + kDrainLimit))
-            return condition();
+            return condition() ? ::testing::AssertionSuccess() : NotCome(limit);
         if (Clock::now() >= deadline)
-            return false;
+            return NotCome(limit);
         std::this_thread::sleep_for(kPollPause);
     }
-    return true;
+    return ::testing::AssertionSuccess();
 }
 
-bool StartedProgram::WaitForEnd(std::chrono::milliseconds limit) {
+::testing::AssertionResult StartedProgram::WaitForEnd(std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     while (!Ended()) {
         if (Clock::now() >= deadline)
-            return false;
+            return NotCome(limit);
         std::this_thread::sleep_for(kPollPause);
     }
-    return true;
+    return ::testing::AssertionSuccess();
 }
 
-bool StartedProgram::WaitForOutput(std::string_view text, std::chrono::milliseconds limit) {
+::testing::AssertionResult StartedProgram::WaitForOutput(std::string_view text,
+                                                         std::chrono::milliseconds limit) {
     return WaitUntil([&] { return Out().find(text) != std::string::npos; }, limit);
+}
+
+::testing::AssertionResult StartedProgram::NotCome(std::chrono::milliseconds limit) {
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    if (pid_ < 0)
+        return result << name_ << " was not started";
+    if (!Ended())
+        result << name_ << " still runs after " << limit.count() << " ms";
+    else if (WIFEXITED(status_))
+        result << name_ << " ended with exit code " << WEXITSTATUS(status_);
+    else
+        result << name_ << " was ended by signal " << WTERMSIG(status_) << " ("
+               << strsignal(WTERMSIG(status_)) << ")";
+    std::lock_guard lock(mutex_);
+    if (result_.err.empty())
+        return result << ", with nothing on its standard error\n";
+    return result << "; its standard error:\n" << result_.err;
 }
 
 std::string StartedProgram::Out() const {

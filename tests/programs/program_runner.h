@@ -90,14 +90,18 @@ public:
     StartedProgram& operator=(const StartedProgram&) = delete;
     ~StartedProgram();
 
-    // Polls the condition until it holds, the program has ended or the limit is up; whether it
-    // holds.
-    bool WaitUntil(const std::function<bool()>& condition,
-                   std::chrono::milliseconds limit = kEffectLimit);
+    // The waits below give whether their effect came; when it did not, the result's message says
+    // how the program ended (its exit code or signal) or that it still runs, and what it wrote
+    // to its standard error, so that a program that failed shows apart from a slow one.
+
+    // Polls the condition until it holds, the program has ended or the limit is up.
+    ::testing::AssertionResult WaitUntil(const std::function<bool()>& condition,
+                                         std::chrono::milliseconds limit = kEffectLimit);
     // Whether the program ends within the limit.
-    bool WaitForEnd(std::chrono::milliseconds limit = kEffectLimit);
+    ::testing::AssertionResult WaitForEnd(std::chrono::milliseconds limit = kEffectLimit);
     // Whether the program writes the text to its standard output within the limit.
-    bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit = kEffectLimit);
+    ::testing::AssertionResult WaitForOutput(std::string_view text,
+                                             std::chrono::milliseconds limit = kEffectLimit);
     // What the program wrote to its standard output so far.
     std::string Out() const;
     // The program's process id; -1 when it could not be started.
@@ -112,9 +116,13 @@ public:
 
 private:
     bool Ended();
+    // A failed wait's result: how the program ended, or that it still runs after the limit, and
+    // its standard error so far.
+    ::testing::AssertionResult NotCome(std::chrono::milliseconds limit);
     RunResult Finish(bool stop);
     void Read();
 
+    std::string name_;
     pid_t pid_ = -1;
     int status_ = 0;
     bool ended_ = false;

@@ -40,7 +40,7 @@ XvfbSession::XvfbSession(const std::filesystem::path& dir, int width, int height
 }
 
 bool XvfbSession::FocusWindow(const std::string& title) {
-    const bool found = program_->WaitUntil([&] {
+    const auto found = program_->WaitUntil([&] {
         const RunResult search =
             RunProgram("/usr/bin/xdotool", dir_, {"search", "--name", title}, OnServer());
         window_ = search.out.substr(0, search.out.find('\n'));

@@ -1,5 +1,6 @@
 #include "collecting_sink.h"
 #include "console_capture.h"
+#include "poll_hook.h"
 #include "protocol/frame_limits.h"
 #include "protocol/message_header.h"
 #include "protocol/message_recorder.h"
@@ -138,6 +139,27 @@ TEST_F(MessageRecorderTest, RecordingAgainReplacesTheFileAndStartsItsTimesAtZero
     EXPECT_EQ(console.Text(), "Recording started ...\nRecording stopped.\nRecording started ...\n");
 }
 
+TEST_F(MessageRecorderTest, EveryRecordOfALongRecordingCountsFromTheFirst) {
+    // Records a millisecond apart, past where a narrow count of records (65536) would wrap and
+    // start the times again.
+    constexpr std::uint32_t kRecords = 70000;
+    ASSERT_TRUE(recorder.StartRecording(path));
+    for (std::uint32_t i = 0; i < kRecords; ++i, clock.Advance(1))
+        ASSERT_TRUE(Enqueue(kKill));
+    recorder.StopRecording();
+    const Bytes file = ReadFile();
+    const std::size_t size = Record(0, kKill).size();
+    ASSERT_EQ(file.size(), kRecords * size);
+    for (std::uint32_t i = 0; i < kRecords; ++i) {
+        const auto at = file.begin() + std::ptrdiff_t(i * size);
+        if (Bytes(at, at + std::ptrdiff_t(size)) != Record(i, kKill)) {
+            ADD_FAILURE() << "record " << i << " has time "
+                          << (at[0] | at[1] << 8 | at[2] << 16 | std::uint32_t(at[3]) << 24);
+            break;
+        }
+    }
+}
+
 TEST_F(MessageRecorderTest, RecordsAreReplayedWhenTheirTimeHasCome) {
     const Bytes frames[] = {kReset, kKill, kSetPos, MakeFrame(14, {7, 0, 10, 0})};
     EXPECT_EQ(StartReplay(Concat({Record(0, frames[0]), Record(0, frames[1]), Record(40, frames[2]),
@@ -237,6 +259,51 @@ TEST_F(MessageRecorderTest, FastPlaybackKeepsItsStateFromOneReplayToTheNext) {
     EXPECT_EQ(console.Text(), "Fast playback ON.\nReplaying started ...\nReplaying stopped.\n"
                               "Replaying started ...\n");
 }
+
+// What a replay leaves to the next one: its fast playback, never its pause.
+struct ReplayBefore {
+    const char* name;
+    bool fast;      // fast playback switched on during the first replay
+    bool stopFirst; // the first replay stopped before the next starts (else the start stops it)
+};
+
+void PrintTo(const ReplayBefore& before, std::ostream* out) {
+    *out << before.name;
+}
+
+class NextReplayTest : public MessageRecorderTest,
+                       public ::testing::WithParamInterface<ReplayBefore> {};
+
+TEST_P(NextReplayTest, StartsUnpausedAfterAPausedReplay) {
+    const Bytes file = Concat({Record(0, kReset), Record(60000, kKill)});
+    const bool fast = GetParam().fast;
+    StartReplay(file);
+    if (fast)
+        recorder.ToggleFastPlayback();
+    recorder.TogglePause();
+    if (GetParam().stopFirst)
+        recorder.StopReplay();
+    const std::size_t earlier = sink.Count();
+    const std::string before = console.Text();
+
+    EXPECT_EQ(StartReplay(file), fast ? 2 : 1);
+    EXPECT_FALSE(recorder.IsPaused());
+    EXPECT_EQ(recorder.IsFastPlayback(), fast);
+    const std::vector<Bytes> frames = sink.Frames();
+    const std::vector<Bytes> replayed(frames.begin() + std::ptrdiff_t(earlier), frames.end());
+    EXPECT_EQ(replayed, (fast ? std::vector<Bytes>{kReset, kKill} : std::vector<Bytes>{kReset}));
+    recorder.TogglePause();
+    EXPECT_TRUE(recorder.IsPaused());
+    EXPECT_EQ(console.Text().substr(before.size()),
+              std::string(GetParam().stopFirst ? "" : "Replaying stopped.\n") +
+                  "Replaying started ...\nPause ON.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, NextReplayTest,
+                         ::testing::Values(ReplayBefore{"Paused", false, false},
+                                           ReplayBefore{"PausedAndStopped", false, true},
+                                           ReplayBefore{"PausedInFastPlayback", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessageRecorderTest, LargeRecordsGrowTheBuffersAndReplayIntact) {
     const std::vector<Bytes> frames{kKill, MakeFrame(9, Pattern(10000)), kKill,
@@ -457,6 +524,25 @@ TEST_F(MessageRecorderTest, AFifoReplaysLikeAFile) {
     while (sink.Count() < 2 && std::chrono::steady_clock::now() < limit)
         Pump();
     writer.join();
+    EXPECT_EQ(sink.Frames(), (std::vector<Bytes>{kReset, kKill}));
+    EXPECT_TRUE(recorder.IsReplaying());
+    EXPECT_EQ(console.Text(), "Replaying started ...\n");
+}
+
+TEST_F(MessageRecorderTest, AFifoWriterThatComesAndGoesWhileTheReplayLooksIsReplayed) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const Bytes records = Concat({Record(0, kReset), Record(0, kKill)});
+    // The replay's start finds nothing to read and looks whether a writer has been and gone:
+    // just then the writer comes, writes the whole recording and goes.
+    const BeforeNextPoll writer([&] {
+        const int fd = OpenEnd(path, O_WRONLY);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        EXPECT_EQ(write(fd, records.data(), records.size()), ssize_t(records.size()));
+        close(fd);
+    });
+    ASSERT_TRUE(recorder.StartReplay(path));
+    EXPECT_TRUE(writer.Ran());
+    EXPECT_EQ(Pump(), 2);
     EXPECT_EQ(sink.Frames(), (std::vector<Bytes>{kReset, kKill}));
     EXPECT_TRUE(recorder.IsReplaying());
     EXPECT_EQ(console.Text(), "Replaying started ...\n");

@@ -137,9 +137,11 @@ TEST_F(App3DNetworkTest, HumRedBringsTheRequestListAndALineItsBatchWindows) {
         return humRed >= 0;
     };
     // The requests are answered as the world stands once it is sent whole: the application has
-    // logged all of it.
+    // logged all of it. A message is logged as it arrives, on the network thread, and applied at
+    // the next frame: one more frame applies what was logged last.
     ASSERT_TRUE(FramesUntil([&] { return FileSize("run.log") >= FileSize("whole.log"); }))
         << "the whole world";
+    Frame();
     ASSERT_TRUE(findHumRed()) << "Jakarta's agents window with HumRed";
     EXPECT_EQ(jakarta->GetOwner(), app_->GetObjectTable().GetObject(kJakarta));
 
