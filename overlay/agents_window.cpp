@@ -158,8 +158,9 @@ void AgentsWindow::AddAgents(const std::vector<HostedAgent*>& agents) {
         AppendRow(std::make_unique<TextLine>(ShortenText(agent->GetName(), kNameLength),
                                              textColour_, font_),
                   agent->GetType(), actions == live.end() ? 0 : actions->second);
+        // As AddAgent, which sizes the window anew only as it adds a row.
+        Recompute();
     }
-    Recompute();
 }
 
 void AgentsWindow::ClearAgents() {

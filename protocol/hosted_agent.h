@@ -51,10 +51,10 @@ private:
 };
 
 // Every agent record, in order of arrival. The records of a name are chained in that order, and
-// so are the records of a host: a name's first record is found, the next of its name after a
-// record, a record taken out and a host's records found, each in the same time however many
-// records there are, so that taking in N agents, and releasing their hosts, costs time linear
-// in N.
+// so are the records of a host, each chain found by hashing: a name's first record, the next
+// record of its name, a host's records and the taking out of any record, also one of a name that
+// others share, each cost constant time on average however many records there are, so that
+// taking in N agents, and releasing their hosts, costs time linear in N.
 //
 // The list also holds back the renumbering of the hosts' rows while the object table applies a
 // frame's messages (HoldRowChanges): each host whose rows changed settles them once, at the end.
@@ -80,7 +80,8 @@ public:
     // Clears the host of every record that names this object, so that no record keeps pointing
     // at an object that is being released; each of them that has a budget waits from now on for
     // an object of the released one's id, in the order in which they took the host (list order
-    // for records that had it when they came). The object's rows are not settled any more.
+    // for records that had it when they came). A note of the object's rows (DeferRowChange) goes
+    // as well.
     void ForgetHost(const DisplayedObject* host);
 
     // From now on until SettleRowChanges, a host whose rows change is noted by DeferRowChange.
