@@ -7,6 +7,7 @@
 
 #include "base/exit_cleanup.h"
 #include "base/globals.h"
+#include "bench/support/view2d_data_folder.h"
 #include "engine/clock.h"
 #include "engine/environment.h"
 #include "engine/event_queue.h"
@@ -20,11 +21,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,34 +31,6 @@ using Frame = std::vector<std::uint8_t>;
 FrameWriter Writer(MessageType type) {
     return FrameWriter(static_cast<std::uint8_t>(type));
 }
-
-// The generated data set in a folder of its own, its configuration after the given lines.
-class DataFolder {
-public:
-    explicit DataFolder(const std::string& config) {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tavril-view2d-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        for (const auto& entry : std::filesystem::directory_iterator(TAVRIL_DATA_DIR))
-            if (entry.path().filename() != "tavril2d.cfg")
-                std::filesystem::create_symlink(entry.path(), dir_ / entry.path().filename());
-        std::ifstream generated(std::filesystem::path(TAVRIL_DATA_DIR) / "tavril2d.cfg");
-        std::ofstream(dir_ / "tavril2d.cfg")
-            << config << "\n"
-            << std::string(std::istreambuf_iterator<char>(generated), {});
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    ~DataFolder() {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
-    }
-
-private:
-    std::filesystem::path dir_;
-    std::filesystem::path previous_;
-};
 
 // The application as the run call leaves it before its loop, with `count` cars made through the
 // object table, half of them towns, spread over the upper half of the map.
@@ -100,7 +69,7 @@ Frame Positions(int count, int step) {
 // visibility and communication lines, 0 for none.
 void NullFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const DataFolder folder("FPS=1000000\nMAX_OBJECT_COUNT=2048\nUSE_NETWORK=false");
+    const View2DDataFolder folder("FPS=1000000\nMAX_OBJECT_COUNT=2048\nUSE_NETWORK=false");
     App2D& app = OpenWithObjects({"-video=null"}, count);
     // Communication lines are on at start: off, no pair is visited; with visibility lines on
     // too, every pair (all see each other until a visibility message says otherwise).
@@ -132,7 +101,7 @@ BENCHMARK(NullFrame)->ArgsProduct({{250, 500, 1000, 2000}, {0, 1}})->Unit(benchm
 void OffscreenFrame(benchmark::State& state) {
     constexpr int kObjects = 1000;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const DataFolder folder("FPS=1000000\nMAX_OBJECT_COUNT=2048\nUSE_NETWORK=false");
+    const View2DDataFolder folder("FPS=1000000\nMAX_OBJECT_COUNT=2048\nUSE_NETWORK=false");
     App2D& app = OpenWithObjects({"-video=opengl", "-mode=1024x768"}, kObjects);
     while (app.GetZoom() < state.range(0))
         app.ZoomIn();

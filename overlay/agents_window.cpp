@@ -135,14 +135,32 @@ void AgentsWindow::ClearInfo() {
     Recompute();
 }
 
-void AgentsWindow::AddAgent(std::string_view name, int type) {
-    rows_.push_back({type, LiveActions(name), false});
-    auto line = std::make_unique<TextLine>(ShortenText(name, kNameLength), textColour_, font_);
+void AgentsWindow::AppendRow(std::unique_ptr<TextLine> line, int type, int actions) {
+    rows_.push_back({type, actions, false});
     Place(names_, *line);
     names_.cursorX = border_;
     names_.cursorY = names_.maxBottom;
     agentLines_.Add(std::move(line));
+}
+
+void AgentsWindow::AddAgent(std::string_view name, int type) {
+    AppendRow(std::make_unique<TextLine>(ShortenText(name, kNameLength), textColour_, font_), type,
+              LiveActions(name));
     Recompute();
+}
+
+void AgentsWindow::AddAgents(const std::vector<HostedAgent*>& agents) {
+    const std::unordered_map<std::string_view, int> live = LiveActionsByName();
+    for (const HostedAgent* agent : agents) {
+        if (!agent)
+            continue;
+        const auto actions = live.find(agent->GetName());
+        AppendRow(std::make_unique<TextLine>(ShortenText(agent->GetName(), kNameLength),
+                                             textColour_, font_),
+                  agent->GetType(), actions == live.end() ? 0 : actions->second);
+        // As AddAgent, which sizes the window anew only as it adds a row.
+        Recompute();
+    }
 }
 
 void AgentsWindow::ClearAgents() {
@@ -150,6 +168,42 @@ void AgentsWindow::ClearAgents() {
     DeselectAll();
     agentLines_.Clear();
     rows_.clear();
+    Recompute();
+}
+
+void AgentsWindow::KeepAgents(const std::vector<HostedAgent*>& agents, int lastGone) {
+    if (static_cast<int>(agents.size()) != GetAgentCount()) {
+        ClearAgents();
+        AddAgents(agents);
+        return;
+    }
+    DeselectAll();
+    Reset(names_);
+    std::vector<bool> gone(agents.size());
+    bool anyStays = false;
+    for (std::size_t row = 0; row < agents.size(); ++row) {
+        gone[row] = agents[row] == nullptr;
+        anyStays = anyStays || !gone[row];
+    }
+    // The last row to go was the only one left just before it went.
+    if (TextLine* last = agentLines_.Get(lastGone); !anyStays && last && gone[lastGone]) {
+        Place(names_, *last);
+        Reset(names_);
+    }
+    const std::unordered_map<std::string_view, int> live = LiveActionsByName();
+    std::vector<Row> kept;
+    for (std::size_t row = 0; row < agents.size(); ++row) {
+        if (gone[row])
+            continue;
+        TextLine& line = *agentLines_.Get(static_cast<int>(row));
+        Place(names_, line);
+        names_.cursorX = border_;
+        names_.cursorY = names_.maxBottom;
+        const auto actions = live.find(agents[row]->GetName());
+        kept.push_back({rows_[row].iconCode, actions == live.end() ? 0 : actions->second, false});
+    }
+    agentLines_.Remove(gone);
+    rows_ = std::move(kept);
     Recompute();
 }
 
@@ -164,6 +218,19 @@ int AgentsWindow::LiveActions(std::string_view name) const {
             ++count;
     }
     return count;
+}
+
+std::unordered_map<std::string_view, int> AgentsWindow::LiveActionsByName() const {
+    std::unordered_map<std::string_view, int> counts;
+    const DisplayedObject* owner = GetOwner();
+    if (!owner)
+        return counts;
+    const ActionMarkerList& markers = g_world->GetActionMarkers();
+    for (const ActionMarker* m = markers.Head(); m; m = ActionMarkerList::NextOf(m)) {
+        if (m->GetHost() == owner && m->GetAgent())
+            ++counts[m->GetAgent()->GetName()];
+    }
+    return counts;
 }
 
 void AgentsWindow::CountAction(int row, bool started) {

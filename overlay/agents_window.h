@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class FontEntry;
@@ -49,8 +50,18 @@ public:
     // the name cut to 25 characters (22 and "..."). The row starts counting the running actions
     // that the agent of that name already has on the owner.
     void AddAgent(std::string_view name, int type);
+    // AddAgent for each of these agents that is not null, in order, with one walk of the
+    // markers for all of them.
+    void AddAgents(const std::vector<HostedAgent*>& agents);
     // Deselects, then deletes every row.
     void ClearAgents();
+    // The rows as ClearAgents followed by AddAgents (agents) leave them, in time linear in the
+    // rows and the markers: `agents` has an entry for each row, the agent whose row stays or
+    // null for a row that goes, and the rows that stay keep their lines. When no row stays, the
+    // names area keeps the size it had with the row lastGone alone, as when the rows went one at
+    // a time. A window whose rows are not one for each entry is made anew by ClearAgents and
+    // AddAgents.
+    void KeepAgents(const std::vector<HostedAgent*>& agents, int lastGone);
     // One more (started) or one fewer running action on the row, never below 0; nothing
     // outside the rows.
     void CountAction(int row, bool started);
@@ -146,6 +157,11 @@ private:
     void Recompute();
     // Running actions of the agent of that name on the owner, from the live action markers.
     int LiveActions(std::string_view name) const;
+    // The same for every agent name at once, from one walk of the markers.
+    std::unordered_map<std::string_view, int> LiveActionsByName() const;
+    // Appends a row of that type, colour code and running actions with the line of its name
+    // placed in the names area.
+    void AppendRow(std::unique_ptr<TextLine> line, int type, int actions);
     // The owner's id as the selection messages carry it.
     std::uint16_t OwnerId() const;
     void DeleteChild();

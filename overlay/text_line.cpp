@@ -18,8 +18,16 @@ std::unique_ptr<TextLine> TextLine::Clone() const {
     return copy;
 }
 
-TextLineArray::~TextLineArray() {
-    Clear();
+TextLine* TextLineArray::Get(int index) const {
+    return index >= 0 && index < Count() ? lines_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void TextLineArray::Remove(const std::vector<bool>& gone) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (i >= gone.size() || !gone[i])
+            lines_[kept++] = std::move(lines_[i]);
+    lines_.resize(kept);
 }
 
 void TextLineArray::AddCopiesOf(const TextLineArray& other) {

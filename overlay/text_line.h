@@ -1,10 +1,11 @@
 #pragma once
 
-#include "base/ptr_array.h"
+#include "base/node_list.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class FontEntry;
 
@@ -45,18 +46,21 @@ private:
 };
 
 // The text lines of a window, in the order added. The array owns its lines: it deletes them when
-// cleared and when destroyed.
-class TextLineArray : private PtrArrayOf<TextLine> {
+// cleared and when destroyed. It grows by doubling, so adding n lines costs time linear in n.
+class TextLineArray {
 public:
-    TextLineArray() = default;
-    ~TextLineArray() override;
-
-    void Add(std::unique_ptr<TextLine> line) { Push(line.release()); }
-    int Count() const { return PtrArray::Count(); }
+    void Add(std::unique_ptr<TextLine> line) { lines_.push_back(std::move(line)); }
+    int Count() const { return static_cast<int>(lines_.size()); }
     // The line at the index, or null outside the lines.
-    TextLine* Get(int index) const { return GetItem(index); }
+    TextLine* Get(int index) const;
     // Deletes every line.
-    void Clear() { DeleteAll(true); }
+    void Clear() { lines_.clear(); }
+    // Deletes the lines whose flag is set; the others move up, keeping their order. A line
+    // without a flag stays.
+    void Remove(const std::vector<bool>& gone);
     // Appends a copy of every line of the other array.
     void AddCopiesOf(const TextLineArray& other);
+
+private:
+    std::vector<std::unique_ptr<TextLine>> lines_;
 };

@@ -113,6 +113,9 @@ void ApplyChartRemoval(WindowedObject& object, const RemoveChartMessage& message
 
 void ApplyRelationInfo(WindowedObject& object, RelationInfoUpdateMessage& message) {
     const FontEntry* font = RegularWindowFont();
+    // The selection is read, and the child made, as the rows are now; settling them later would
+    // take the new child away.
+    object.SettleRows();
     AgentsWindow* window = object.GetAgentsWindow();
     if (!window || !window->IsAgentSelectedByName(message.agentName))
         return;
@@ -146,6 +149,8 @@ void ApplyBatchInfo(WindowedObject& object, SetBatchInfoMessage& message, int fr
 
 void ApplyRequestIds(WindowedObject& object, const ShowRequestIdsMessage& message) {
     const FontEntry* font = RegularWindowFont();
+    // As for the relation window.
+    object.SettleRows();
     AgentsWindow* window = object.GetAgentsWindow();
     if (!window || !window->IsAgentSelectedByName(kRequestAgent))
         return;

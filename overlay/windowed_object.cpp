@@ -7,6 +7,7 @@
 #include "overlay/window_ref.h"
 #include "protocol/world_services.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -28,7 +29,6 @@ WindowedObject::WindowedObject(std::string_view name, int id) : WindowOwner(name
 
 WindowedObject::~WindowedObject() {
     CloseWindows();
-    agents_.DeleteAll(false);
 }
 
 WindowRefList* WindowedObject::AgentsList(int kind) {
@@ -44,13 +44,14 @@ WindowRefList* WindowedObject::AgentsList(int kind) {
 
 AgentsWindow* WindowedObject::CreateAgentsWindow(const FontEntry* font, int textColour,
                                                  int backgroundColour, int frameColour) {
+    // The old window shows the rows as they are before it goes, and the new one lists them.
+    SettleRows();
     DestroyAgentsWindow();
     agentsWindow_ =
         new AgentsWindow(GetName(), this, font, textColour, backgroundColour, frameColour);
     if (WindowRefList* list = AgentsList(GetKind()))
         list->AddWindow(agentsWindow_);
-    for (int row = 0; row < agents_.Count(); ++row)
-        agentsWindow_->AddAgent(agents_.GetItem(row)->GetName(), agents_.GetItem(row)->GetType());
+    agentsWindow_->AddAgents(agents_.Rows());
     return agentsWindow_;
 }
 
@@ -151,7 +152,6 @@ void WindowedObject::AddAgent(HostedAgent* agent) {
     g_world->AddHostedAgent(agent);
     if (agent->GetType() != kPlainAgentType)
         dot_ = true;
-    agent->SetIndex(agents_.Count() - 1);
     if (agentsWindow_ != nullptr)
         agentsWindow_->AddAgent(agent->GetName(), agent->GetType());
 }
@@ -164,41 +164,50 @@ void WindowedObject::RemoveAgent(std::string_view name) {
 }
 
 HostedAgent* WindowedObject::FindAgent(std::string_view name) const {
-    for (int row = 0; row < agents_.Count(); ++row)
-        if (HostedAgent* agent = agents_.GetItem(row); agent->GetName() == name)
+    // The rows' records stand in the agent list in row order, among the other records of their
+    // name.
+    for (HostedAgent* agent = g_world->GetHostedAgents().Find(name); agent;
+         agent = HostedAgentList::NextOfName(*agent))
+        if (agents_.Holds(agent))
             return agent;
     return nullptr;
 }
 
 void WindowedObject::DropRecord(HostedAgent* agent) {
     const bool listed = agents_.Remove(agent);
+    if (listed)
+        lastGone_ = agent->GetIndex();
     // Its action icons go with it, counted off its row while the window still shows it.
     g_world->GetHostedAgents().Remove(agent);
-    if (listed)
-        RowsChanged();
+    if (listed && !rowsDue_) {
+        rowsDue_ = true;
+        if (!g_world->GetHostedAgents().DeferRowChange(*this))
+            SettleRows();
+    }
 }
 
-void WindowedObject::RowsChanged() {
-    dot_ = false;
-    for (int row = 0; row < agents_.Count(); ++row) {
-        HostedAgent* agent = agents_.GetItem(row);
-        agent->SetIndex(row);
-        if (agent->GetType() != kPlainAgentType)
-            dot_ = true;
-    }
-    if (agentsWindow_ == nullptr)
+void WindowedObject::SettleRows() {
+    if (!rowsDue_)
         return;
-    const std::optional<std::string> selected = agentsWindow_->FirstSelectedAgent();
-    agentsWindow_->ClearAgents();
-    for (int row = 0; row < agents_.Count(); ++row)
-        agentsWindow_->AddAgent(agents_.GetItem(row)->GetName(), agents_.GetItem(row)->GetType());
+    rowsDue_ = false;
+    std::optional<std::string> selected;
+    if (agentsWindow_ != nullptr) {
+        selected = agentsWindow_->FirstSelectedAgent();
+        agentsWindow_->KeepAgents(agents_.Rows(), lastGone_);
+    }
+    agents_.Compact();
+    dot_ = std::any_of(agents_.Rows().begin(), agents_.Rows().end(), [](const HostedAgent* agent) {
+        return agent->GetType() != kPlainAgentType;
+    });
     if (selected)
         agentsWindow_->SelectAgentByName(*selected, true);
 }
 
 void WindowedObject::ReleaseAgents() {
     HostedAgentList& records = g_world->GetHostedAgents();
-    for (int row = 0; row < agents_.Count(); ++row)
-        records.Remove(agents_.GetItem(row));
-    agents_.DeleteAll(false);
+    for (HostedAgent* agent : agents_.Rows())
+        if (agent)
+            records.Remove(agent);
+    agents_.Clear();
+    rowsDue_ = false;
 }

@@ -27,14 +27,13 @@ class WindowedObject : public WindowOwner {
 public:
     // No windows, no charts, no agents, radius 0, both flags off.
     WindowedObject(std::string_view name, int id);
-    // Closes the windows that are left and empties the rows without deleting the agents'
-    // records: the release has deleted them.
+    // Closes the windows that are left; the release has deleted the agents' records.
     ~WindowedObject() override;
 
-    // Replaces the agents window: the old one is destroyed, the new one is named after the object,
-    // owned by it, with the font (never null) and colours, referenced in the application's list
-    // of vehicle agents windows for a vehicle or of town agents windows for a town (in none for
-    // scenery), and lists the hosted agents in row order.
+    // Replaces the agents window: the rows are settled (SettleRows), the old window is destroyed,
+    // the new one is named after the object, owned by it, with the font (never null) and colours,
+    // referenced in the application's list of vehicle agents windows for a vehicle or of town
+    // agents windows for a town (in none for scenery), and lists the hosted agents in row order.
     AgentsWindow* CreateAgentsWindow(const FontEntry* font, int textColour, int backgroundColour,
                                      int frameColour);
     // Removes the agents window's reference, closes the window and deletes it; nothing without
@@ -67,21 +66,26 @@ public:
     // Takes a new agent record, one that no list holds yet, into the last row (and a row of the
     // agents window); the application's agent list owns it from now on. Every older record of
     // the agent's name goes first: out of the rows of whichever object lists it (that object's
-    // rows renumbered and its agents window rebuilt), then out of the agent list, deleted. The
-    // dot is set for an agent of a type other than 2.
+    // rows settled, see RemoveAgent), then out of the agent list, deleted. The dot is set for an
+    // agent of a type other than 2.
     void AddAgent(HostedAgent* agent);
     // Drops this object's first agent of that name: out of the rows and out of the agent list,
-    // deleted; the later rows move up, the dot is worked out anew, and the agents window's rows
-    // are made anew with the selected name selected again. Nothing when this object hosts no
-    // agent of that name, also when another object does.
+    // deleted. Then the rows are settled: the later rows move up, the dot is worked out anew,
+    // and the agents window's rows are made anew with the selected name selected again. While
+    // the agent list holds row changes back, they are settled once, when it lets them go; until
+    // then every row keeps its number, and the agent's row stays empty in the rows and shown in
+    // the window. Nothing when this object hosts no agent of that name, also when another
+    // object does.
     void RemoveAgent(std::string_view name);
     // The first hosted agent in row order whose name is exactly that, or null.
     HostedAgent* FindAgent(std::string_view name) const;
     int GetAgentCount() const { return agents_.Count(); }
-    // The agent in the row (from 0), or null outside the rows.
+    // The agent in the row (from 0), or null outside the rows and in a row not settled yet.
     HostedAgent* GetAgent(int row) const { return agents_.GetItem(row); }
     // One more or one fewer running action on the agents window's row; nothing without one.
     void CountAgentAction(int row, bool running) override;
+    // Settles the rows if an agent has left them since they were last settled (RemoveAgent).
+    void SettleRows() override;
 
     // Radius of the range circle in world units; 0 at start, and 0 or less is not drawn.
     void SetRadius(double radius) { radius_ = radius; }
@@ -106,17 +110,17 @@ private:
     // The application's list for the agents window of an object of that kind, or null.
     static WindowRefList* AgentsList(int kind);
     // Takes that very record out of this object's rows when they list it, deletes it from the
-    // agent list, and renumbers the rows that stay.
+    // agent list, and has the rows settled, at once or when the agent list lets them go.
     void DropRecord(HostedAgent* agent);
-    // Every row's index and the dot worked out from the rows, and the agents window's rows made
-    // anew.
-    void RowsChanged();
 
     AgentsWindow* agentsWindow_ = nullptr;
     BatchInfoWindow* batchWindow_ = nullptr;
     // Of distinct names; the list owns them.
     NamedListOf<ChartWindow> charts_;
     HostedAgentArray agents_;
+    // An agent has left the rows since they were last settled; the row of the last to leave.
+    bool rowsDue_ = false;
+    int lastGone_ = -1;
     double radius_ = 0.0;
     bool dot_ = false;
     bool relay_ = false;

@@ -44,6 +44,10 @@ public:
     // One more (running true) or one fewer running action on the row of this object's agents
     // window; nothing when the object has no agents window.
     virtual void CountAgentAction(int row, bool running) = 0;
+    // Numbers the rows of its agents anew and makes its agents window's rows anew after the
+    // changes that the agent list held back (HostedAgentList::HoldRowChanges); nothing when
+    // none are due. An object that keeps no rows has nothing to do.
+    virtual void SettleRows() {}
     // Marks the object as a relay of the visibility graph (drawn with a second dot) or not.
     virtual void SetRelayFlag(bool relay) = 0;
 

@@ -4,6 +4,7 @@
 
 #include "base/print_error.h"
 #include "protocol/displayed_object.h"
+#include "protocol/hosted_agent.h"
 #include "protocol/object_message_state.h"
 #include "protocol/program_steps.h"
 #include "protocol/table_messages.h"
@@ -61,9 +62,16 @@ void ObjectTable::ProcessWith(ProgramSteps* steps) {
     }
     pending_.Clear();
     heldFramesIn_ = false;
+    // The hosts' rows are numbered, and their agents windows made, anew once when the states
+    // are applied, not once for each agent that comes or goes.
+    HostedAgentList* agents = g_world ? &g_world->GetHostedAgents() : nullptr;
+    if (agents)
+        agents->HoldRowChanges();
     for (int id = 0; id <= highestId_; ++id)
         if (states_[id])
             states_[id]->Apply();
+    if (agents)
+        agents->SettleRowChanges();
 }
 
 void ObjectTable::ApplyReset() {

@@ -1,6 +1,7 @@
 // The application's agent list: records in order of arrival, the first of a name found by its
-// name, a record taken out wherever it stands, also when names repeat and when the budget of the
-// waiting messages takes it.
+// name and the others of the name after it, a record taken out wherever it stands, also when
+// names repeat and when the budget of the waiting messages takes it, and the records of a host
+// left without it, waiting in the order in which they took it.
 #include "tests/support/world_stand_in.h"
 
 #include "protocol/com_analyzer.h"
@@ -11,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,6 +100,108 @@ TEST(HostedAgentListTest, ARecordThatTheBudgetTakesLeavesTheList) {
     list.Remove(model[1]);
     model.erase(model.begin() + 1);
     ExpectLike(list, model, names);
+}
+
+// Random appends, removals, changes of host and releases of hosts, with every record in the
+// budget, against a model: each name's records are found in list order one after the other,
+// each record has its host, and a released host's records wait in the order in which they took
+// it, which the budget shows as it takes the oldest one at a time.
+TEST(HostedAgentListTest, TheRecordsOfANameFollowInOrderAndAReleasedHostsWaitInOrder) {
+    struct Record {
+        HostedAgent* agent;
+        std::string name;
+        int host;
+    };
+    const std::vector<std::string> names{"a", "b", "c", "d"};
+    constexpr int kHosts = 3;
+    WaitingMessages waiting(1);
+    HostedAgentList list;
+    std::vector<std::unique_ptr<StandInObject>> hosts;
+    for (int h = 0; h < kHosts; ++h)
+        hosts.push_back(std::make_unique<StandInObject>("host", 10 + h));
+    const auto hostOf = [&](int h) -> DisplayedObject* { return h < 0 ? nullptr : hosts[h].get(); };
+    // In list order; each host's records in the order in which they took it; what waits, oldest
+    // first.
+    std::vector<Record> model;
+    std::vector<std::vector<HostedAgent*>> taken(kHosts);
+    std::vector<HostedAgent*> waits;
+    const auto take = [&](HostedAgent* agent, int h) {
+        for (auto& records : taken)
+            std::erase(records, agent);
+        if (h >= 0) {
+            taken[h].push_back(agent);
+            std::erase(waits, agent);
+        }
+    };
+    const auto forget = [&](HostedAgent* agent) {
+        for (auto& records : taken)
+            std::erase(records, agent);
+        std::erase(waits, agent);
+        std::erase_if(model, [agent](const Record& r) { return r.agent == agent; });
+    };
+    std::mt19937 random(11);
+    ComAnalyzer::FrameCounts counts;
+    for (int step = 0; step < 4000; ++step) {
+        SCOPED_TRACE(step);
+        const int op = static_cast<int>(random() % 10);
+        const int h = static_cast<int>(random() % (kHosts + 1)) - 1;
+        if (model.empty() || op < 4) {
+            auto* agent = new HostedAgent(names[random() % names.size()], 1, hostOf(h), &waiting);
+            list.Add(agent);
+            model.push_back({agent, agent->GetName(), h});
+            take(agent, h);
+        } else if (op < 6) {
+            // A record keeps its place among its host's when it gets the host it has.
+            Record& record = model[random() % model.size()];
+            record.agent->SetHost(hostOf(h));
+            if (record.host != h)
+                take(record.agent, h);
+            record.host = h;
+        } else if (op < 7) {
+            const Record record = model[random() % model.size()];
+            forget(record.agent);
+            list.Remove(record.agent);
+        } else if (op < 9 && h >= 0) {
+            list.ForgetHost(hostOf(h));
+            for (HostedAgent* agent : std::exchange(taken[h], {})) {
+                waits.push_back(agent);
+                std::find_if(model.begin(), model.end(), [agent](const Record& r) {
+                    return r.agent == agent;
+                })->host = -1;
+            }
+        } else if (!waits.empty()) {
+            // Room for one byte more than is left takes exactly the oldest.
+            const HostedAgent* oldest = waits.front();
+            forget(waits.front());
+            waiting.Trim(counts, waiting.GetBudget() - waiting.GetBytes() + 1);
+            ASSERT_EQ(std::find(waits.begin(), waits.end(), oldest), waits.end());
+        }
+        ASSERT_EQ(waiting.GetCount(), waits.size());
+        std::vector<HostedAgent*> walked;
+        for (HostedAgent* agent = list.Head(); agent; agent = HostedAgentList::NextOf(agent))
+            walked.push_back(agent);
+        std::vector<HostedAgent*> expected;
+        for (const Record& record : model) {
+            expected.push_back(record.agent);
+            ASSERT_EQ(record.agent->GetHost(), hostOf(record.host)) << record.name;
+            ASSERT_EQ(record.agent->IsWaiting(),
+                      std::find(waits.begin(), waits.end(), record.agent) != waits.end());
+        }
+        ASSERT_EQ(walked, expected);
+        for (const std::string& name : names) {
+            std::vector<const HostedAgent*> byName;
+            for (const HostedAgent* agent = list.Find(name); agent;
+                 agent = HostedAgentList::NextOfName(*agent))
+                byName.push_back(agent);
+            std::vector<const HostedAgent*> ofName;
+            for (const Record& record : model)
+                if (record.name == name)
+                    ofName.push_back(record.agent);
+            ASSERT_EQ(byName, ofName) << name;
+        }
+    }
+    list.Clear();
+    EXPECT_EQ(list.Find("a"), nullptr);
 }
 
 } // namespace

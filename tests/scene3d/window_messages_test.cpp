@@ -227,6 +227,28 @@ TEST_F(WindowMessagesTest, TheRelationWindowOfTheSelectedAgentShowsLevelsFromRed
     EXPECT_FALSE(Deleted(relations));
 }
 
+// Agents that leave the town in one frame, one for a truck whose state comes first and one
+// removed, make the window's rows anew once: one deselection and selection of the selected
+// agent, before the town's relation window of the same frame, which stays.
+TEST_F(WindowMessagesTest, AgentsThatGoInOneFrameRebuildTheWindowOnceBeforeItsRelations) {
+    Enqueue({AgentInfo("Clerk", 1, 1), AgentInfo("Guard", 1, 1), Create(0, "Truck")});
+    Step();
+    Agents().SelectAgentByName("Trader", true);
+    Sent();
+    Enqueue({AgentInfo("Clerk", 1, 0), Writer(MessageType::REMOVE_AGENT).Text("Guard").Finish(),
+             Relations(1, "Trader", {{"towns", {{"Bandung", 2, "partner", 0}}}})});
+    Step();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"type 33 Trader", "type 32 Trader"}));
+    ASSERT_EQ(Agents().GetAgentCount(), 2);
+    EXPECT_EQ(Agents().GetAgentLine(1)->GetText(), "HumRed");
+    EXPECT_TRUE(Agents().IsAgentSelected(0));
+    ASSERT_EQ(town_->GetAgentCount(), 2);
+    EXPECT_EQ(town_->FindAgent("HumRed")->GetIndex(), 1);
+    EXPECT_EQ(Object(0)->FindAgent("Clerk")->GetIndex(), 0);
+    ASSERT_NE(Agents().GetChild(), nullptr);
+    EXPECT_EQ(Agents().GetChild()->GetKind(), WindowKind::RelationInfo);
+}
+
 TEST_F(WindowMessagesTest, TheRequestListIsRebuiltWithItsSelectedLineAndItsMessagesSent) {
     Enqueue(Requests(1, {"r1"}));
     Step();
