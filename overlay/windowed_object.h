@@ -77,7 +77,8 @@ public:
     // the window. Nothing when this object hosts no agent of that name, also when another
     // object does.
     void RemoveAgent(std::string_view name);
-    // The first hosted agent in row order whose name is exactly that, or null.
+    // The first hosted agent in row order whose name is exactly that, or null. It looks the name
+    // up in the application's agent list, which the network thread adds to: under the table lock.
     HostedAgent* FindAgent(std::string_view name) const;
     int GetAgentCount() const { return agents_.Count(); }
     // The agent in the row (from 0), or null outside the rows and in a row not settled yet.

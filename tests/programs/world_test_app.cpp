@@ -18,6 +18,7 @@
 #include "shell/app_base.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -57,6 +58,8 @@ public:
         return true;
     }
     void UpdateFrame() override {
+        // The agent list is shared with the network thread, which adds the records it announces.
+        std::lock_guard lock(GetObjectTable().GetMutex());
         for (WindowedObject* o = GetObjects().Head(); o; o = WindowedObjectList::NextOf(o)) {
             AgentsWindow* window = o->GetAgentsWindow();
             if (window && o->FindAgent(kSelectedAgent) &&
