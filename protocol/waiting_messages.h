@@ -21,8 +21,8 @@ class WaitingMessages {
 public:
     // Ordinary traffic waits here too: what comes with an object's CREATE waits until the next
     // frame binds it, and so do the records of the agents it announces. The stand-in's largest
-    // world (525 objects with their agents and charts) has at most 550 KB waiting at once, some
-    // 1,050 bytes an object (a message counts its place in the line too), so 32 MB holds the
+    // world (525 objects with their agents and charts) has at most 570 KB waiting at once, some
+    // 1,080 bytes an object (a message counts its place in the line too), so 32 MB holds the
     // start of a world of 30,000 objects that all come before one frame. It is also the most that
     // ids which never get an object keep: on each stream of bench/waiting_memory a viewer has grown
     // by at most 33 MB once the peer has gone (while a frame comes in, the receive buffer holds it
