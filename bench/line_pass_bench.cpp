@@ -11,8 +11,6 @@
 #include "base/app_config.h"
 #include "base/globals.h"
 #include "bench/support/table_cars.h"
-#include "protocol/frame_writer.h"
-#include "protocol/message.h"
 #include "protocol/object_table.h"
 #include "protocol/palette.h"
 #include "protocol/table_messages.h"
@@ -59,15 +57,7 @@ public:
 
     ObjectTable& Table() { return *table_; }
     void Create(int id) {
-        const std::vector<std::uint8_t> create =
-            FrameWriter(static_cast<std::uint8_t>(MessageType::CREATE))
-                .U16(static_cast<std::uint16_t>(id))
-                .Text("Car")
-                .Text("CAR")
-                .Text("tex")
-                .U16(0)
-                .Finish();
-        table_->Enqueue(create.data(), create.size());
+        EnqueueCar(*table_, id);
         table_->ProcessMessages();
     }
     void Connect(int a, int b) {
