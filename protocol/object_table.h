@@ -147,9 +147,10 @@ public:
     // Replaces the visibility bytes and the relay graph by the pairs of the message, read two ids
     // at a time (a last id without partner is ignored): a byte for every pair of two ids below N;
     // the graph has the highest id in use + 1 vertices and ignores pairs outside them. Chooses the
-    // relays when the application shows them. Memory for the graph, its pairs or the choice that
-    // cannot be had throws std::bad_alloc to the program's handler, which ends it with "Not enough
-    // memory!".
+    // relays when the application shows them. Costs the pairs of this message and of the last
+    // one, never N × N, but for the first message after the construction or a reset, which clears
+    // every byte. Memory for the graph, its pairs or the choice that cannot be had throws
+    // std::bad_alloc to the program's handler, which ends it with "Not enough memory!".
     void ApplyVisibility(const VisibilityMessage& message);
 
     // The lines and relays as the application drives them from its frame (and the reset clears
@@ -244,6 +245,9 @@ private:
     // diagonal, once each, ascending; a pair cleared since stays listed with its byte 0.
     bool seenEverywhere_ = true;
     std::vector<IdPair> listedPairs_;
+    // The ids that the last visibility message paired with themselves, once each: their own
+    // bytes are set too, and cleared with the pairs by the next message.
+    std::vector<std::uint16_t> listedSameIds_;
     // Rows of the colour matrix below which a colour may stand, so that clearing it touches only
     // what was written: at N = 65,536 the matrices span 48 GiB of untouched zero pages.
     int colourRows_ = 0;

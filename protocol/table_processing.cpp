@@ -86,6 +86,7 @@ void ObjectTable::ApplyReset() {
         std::memset(visibility_.get(), 1, pairs);
     seenEverywhere_ = true;
     listedPairs_ = {};
+    listedSameIds_ = {};
     for (int id = 0; id <= highestId_; ++id)
         ReleaseObjectOf(id);
     const int dropped = heldFramesIn_ ? highestId_ + 1 : capacity_;

@@ -12,13 +12,22 @@
 #include <vector>
 
 void ObjectTable::ApplyVisibility(const VisibilityMessage& message) {
-    const std::size_t pairs = static_cast<std::size_t>(capacity_) * capacity_;
-    if (pairs > 0)
-        std::memset(visibility_.get(), 0, pairs);
+    // Only the bytes that the last message set can be 1, unless every pair sees each other.
+    if (seenEverywhere_) {
+        const std::size_t pairs = static_cast<std::size_t>(capacity_) * capacity_;
+        if (pairs > 0)
+            std::memset(visibility_.get(), 0, pairs);
+    } else {
+        for (const IdPair pair : listedPairs_)
+            visibility_[PairIndex(pair.high, pair.low)] = 0;
+        for (const std::uint16_t id : listedSameIds_)
+            visibility_[PairIndex(id, id)] = 0;
+    }
     seenEverywhere_ = false;
     // The old graph and pairs go first, so that two large ones never live at once.
     relayGraph_.reset();
     listedPairs_ = {};
+    listedSameIds_ = {};
     relayGraph_ = std::make_unique<VisibilityMatrix>(highestId_ + 1);
     const std::vector<std::uint16_t>& ids = message.ids;
     listedPairs_.reserve(ids.size() / 2);
@@ -28,9 +37,13 @@ void ObjectTable::ApplyVisibility(const VisibilityMessage& message) {
         if (a < capacity_ && b < capacity_) {
             std::uint8_t& seen = visibility_[PairIndex(a, b)];
             // A pair named twice is listed once; a diagonal entry draws nothing.
-            if (a != b && !seen)
-                listedPairs_.push_back({static_cast<std::uint16_t>(std::max(a, b)),
-                                        static_cast<std::uint16_t>(std::min(a, b))});
+            if (!seen) {
+                if (a != b)
+                    listedPairs_.push_back({static_cast<std::uint16_t>(std::max(a, b)),
+                                            static_cast<std::uint16_t>(std::min(a, b))});
+                else
+                    listedSameIds_.push_back(static_cast<std::uint16_t>(a));
+            }
             seen = 1;
         }
         relayGraph_->Set(a, b, 1);

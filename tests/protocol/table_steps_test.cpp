@@ -10,6 +10,8 @@
 #include "protocol/visibility_matrix.h"
 #include "tests/protocol/console_capture.h"
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,77 @@ TEST_F(TableStepsTest, TheHighestIdFollowsCreateAndKill) {
         }
         EXPECT_EQ(table_->GetUsedIdCount(), c.usedIds);
         EXPECT_EQ(printed, c.printed);
+    }
+}
+
+// A visibility message clears only what the one before it set, unless every pair saw each other:
+// whatever came between (a reset, KILLs, CREATEs over an object, diagonal pairs, pairs named twice
+// or outside the table), all N × N bytes, above the diagonal too, are those of a model that
+// clears the whole matrix for each message.
+TEST_F(TableStepsTest, EachVisibilityLeavesTheBytesOfItsOwnPairsWhateverCameBefore) {
+    constexpr int kSteps = 3000;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Enqueue(Writer(MessageType::RESET).Finish());
+        Step();
+        std::vector<std::uint8_t> model(kCapacity * kCapacity, 1);
+        std::vector<bool> objects(kCapacity, false);
+        int highest = -1;
+        const auto clearPairsOf = [&](int id) {
+            for (int k = 0; k < kCapacity; ++k)
+                model[id * kCapacity + k] = model[k * kCapacity + id] = 0;
+        };
+        std::mt19937 random(seed);
+        const auto pick = [&](int below) {
+            return std::uniform_int_distribution<int>(0, below - 1)(random);
+        };
+        for (int step = 0; step < kSteps; ++step) {
+            const int what = pick(10);
+            const int id = pick(kCapacity);
+            std::string done;
+            if (what < 5) {
+                // Ids up to N, so that some pairs fall outside the table.
+                std::vector<int> ids;
+                for (int k = 2 * pick(8); k > 0; --k)
+                    ids.push_back(pick(kCapacity + 1));
+                std::fill(model.begin(), model.end(), 0);
+                done = "VISIBILITY";
+                for (std::size_t k = 0; k < ids.size(); k += 2) {
+                    const int a = ids[k];
+                    const int b = ids[k + 1];
+                    done += " " + std::to_string(a) + "," + std::to_string(b);
+                    if (a < kCapacity && b < kCapacity)
+                        model[std::max(a, b) * kCapacity + std::min(a, b)] = 1;
+                }
+                Enqueue(Visibility(ids));
+            } else if (what < 6) {
+                done = "RESET";
+                Enqueue(Writer(MessageType::RESET).Finish());
+                std::fill(model.begin(), model.end(), 1);
+                std::fill(objects.begin(), objects.end(), false);
+                highest = -1;
+            } else if (what < 8) {
+                done = "KILL " + std::to_string(id);
+                Enqueue(Writer(MessageType::KILL).U16(id).Finish());
+                if (id <= highest) {
+                    objects[id] = false;
+                    clearPairsOf(id);
+                    while (highest >= 0 && !objects[highest])
+                        --highest;
+                }
+            } else {
+                done = "CREATE " + std::to_string(id);
+                Enqueue(Create(id, "Car"));
+                if (objects[id])
+                    clearPairsOf(id);
+                objects[id] = true;
+                highest = std::max(highest, id);
+            }
+            Step();
+            SCOPED_TRACE("step " + std::to_string(step) + ": " + done);
+            for (int i = 0; i < kCapacity * kCapacity; ++i)
+                ASSERT_EQ(table_->GetVisibility()[i], model[i]) << "byte " << i;
+        }
     }
 }
 
