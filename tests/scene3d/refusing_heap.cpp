@@ -94,7 +94,7 @@ static void* AllocatorsCalloc(std::size_t count, std::size_t size) {
 }
 #endif
 
-// The zeroed blocks of the program (the object table's matrices, the relay graph).
+// The zeroed blocks of the program (the object table's matrices).
 extern "C" void* calloc(std::size_t count, std::size_t size) {
     if (size == 0 || count <= SIZE_MAX / size) {
         if (!Room(count * size)) {
