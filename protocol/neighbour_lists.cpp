@@ -24,7 +24,7 @@ NeighbourLists::NeighbourLists(std::span<const GraphPair> pairs, StopPoll& poll)
     // Walked in order, the pairs fill each list in ascending order: a vertex's lower neighbours
     // come with the pairs of which it is the higher vertex, its higher ones after them, in the
     // order of their ids.
-    neighbours_.resize(starts_.back());
+    neighbours_ = std::make_unique_for_overwrite<std::uint32_t[]>(starts_.back());
     std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
     for (const GraphPair& pair : pairs) {
         if (pair.high != pair.low) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -28,12 +29,13 @@ public:
     // The neighbours of a vertex, 0 to m - 1, in ascending order.
     std::span<const std::uint32_t> Of(int vertex) const {
         const std::size_t v = static_cast<std::size_t>(vertex);
-        return {neighbours_.data() + starts_[v], starts_[v + 1] - starts_[v]};
+        return {neighbours_.get() + starts_[v], starts_[v + 1] - starts_[v]};
     }
 
 private:
     std::vector<std::uint32_t> ids_;
-    // The neighbours of vertex v are neighbours_[starts_[v], starts_[v + 1]).
+    // The neighbours of vertex v are neighbours_[starts_[v], starts_[v + 1]); their pages are
+    // first touched as they are written, between the looks at the poll.
     std::vector<std::size_t> starts_;
-    std::vector<std::uint32_t> neighbours_;
+    std::unique_ptr<std::uint32_t[]> neighbours_;
 };

@@ -195,7 +195,7 @@ private:
                         const std::uint64_t* rowJ = Row(w * 64 + std::countr_zero(js));
                         for (std::size_t sw = 0; sw < words_; ++sw)
                             removed_.Add(sw, Row(i)[sw] & rowJ[sw]);
-                        poll_.Spend(words_);
+                        poll_.Spend(kSetWordCost * words_);
                     }
                 }
             }
