@@ -74,9 +74,11 @@ TEST(RelayChoice, TheListsAndTheBitRowsChooseTheSameVertices) {
     }
 }
 
-// The lists take no more memory than the rows where that matters: hubs that see every vertex
-// give each pair of the others a set of all the hubs.
-TEST(RelayChoice, TakesTheListsForSparseGraphsOfManyIdsAndTheRowsForHubs) {
+// The lists for a sparse graph of many ids; the rows where the lists would take more time, or
+// more memory where that matters: hubs that see every vertex give each pair of the others a set
+// of all the hubs, and a star of 8,000 ids would be found faster as lists, but they would take
+// 400 MB for its 32 million sets, where the rows take 16 MB.
+TEST(RelayChoice, TakesTheRowsWhereTheListsWouldCostMoreTimeOrMemory) {
     const struct {
         TestGraph graph;
         RelaySets sets;
@@ -84,6 +86,7 @@ TEST(RelayChoice, TakesTheListsForSparseGraphsOfManyIdsAndTheRowsForHubs) {
         {Ring(16000), RelaySets::FromLists},
         {Hubs(1000, 64), RelaySets::FromBitRows},
         {Hubs(1000, 4), RelaySets::FromBitRows},
+        {Hubs(8000, 1), RelaySets::FromBitRows},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.graph.name);
