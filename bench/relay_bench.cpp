@@ -7,12 +7,19 @@
 // id sees id 0 only, the most pairs with a common neighbour there can be); two halves that see
 // only each other (every pair of a half has the other half as common neighbours, the most
 // neighbours a graph's sets can hold); and hubs that see every id, with no other edges (32 of
-// them, and 64, the most sets of the largest form, a bit row of n bits).
+// them, and 64, the most sets of the largest form, a bit row of n bits). Then, without the
+// reference, graphs of a large table: a ring of 4,000 and of 16,000 ids that each see the next
+// two; four ids, 0, 1, 2 and 16,383, with the pairs 0-1, 1-2 and 2-16,383 in a table of 16,384
+// ids; and a dense graph of 4,000 ids, each pair seeing each other with a chance of 0.3 (about
+// 2.4 million pairs).
 //
-// Counters: peak_heap_MB, the most heap held at once during one choice above what was held before
-// it; sets, the pairs with a common neighbour; room_n_sets_MB, what those sets would take with
-// room for n vertices each; relays, the vertices chosen. After the table, the time of the choice
-// over that of the reference, and the peak heap against the 64 MB a choice on 1,000 ids may take.
+// Counters: graph_MB, the heap that the matrix holds once its pairs are set; peak_heap_MB, the most
+// heap held at once during one choice above what was held before it, every block that malloc,
+// calloc, realloc and operator new hand out counted; sets, the pairs with a common neighbour;
+// room_n_sets_MB, what those sets would take with room for n vertices each (these two on the
+// graphs of 1,000 ids and fewer only); relays, the vertices chosen. After the table, the time of
+// the choice over that of the reference, and the peak heap against the 64 MB a choice on 1,000
+// ids may take.
 #include "bench/relay_reference.h"
 #include "bench/support/ratios.h"
 #include "protocol/visibility_matrix.h"
@@ -22,34 +29,30 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
 namespace {
 
-// The heap held through operator new, and the most held since the last ResetPeak.
+// The heap held, and the most held since the last look: every block of the C library's
+// allocator, which operator new takes its blocks from too.
 std::size_t g_held = 0;
 std::size_t g_peak = 0;
 
-void* Allocate(std::size_t size) {
-    void* block = std::malloc(size ? size : 1);
-    if (!block)
-        throw std::bad_alloc();
-    g_held += malloc_usable_size(block);
-    if (g_held > g_peak)
-        g_peak = g_held;
-    return block;
-}
-
-void Free(void* block) {
+void Count(void* block) {
     if (!block)
         return;
-    g_held -= malloc_usable_size(block);
-    std::free(block);
+    g_held += malloc_usable_size(block);
+    g_peak = std::max(g_peak, g_held);
+}
+
+void Uncount(void* block) {
+    if (block)
+        g_held -= malloc_usable_size(block);
 }
 
 std::unique_ptr<VisibilityMatrix> Star(int size) {
@@ -111,16 +114,54 @@ std::unique_ptr<VisibilityMatrix> Logistics(int size) {
     return matrix;
 }
 
-// The pairs that do not see each other and have a common neighbour.
+// Each id sees the next two, the last ones those at the start.
+std::unique_ptr<VisibilityMatrix> Ring(int size) {
+    auto matrix = std::make_unique<VisibilityMatrix>(size);
+    for (int a = 0; a < size; ++a) {
+        matrix->Set(a, (a + 1) % size, 1);
+        matrix->Set(a, (a + 2) % size, 1);
+    }
+    return matrix;
+}
+
+// Four ids of a table of 16,384: a path 0-1-2-16,383.
+std::unique_ptr<VisibilityMatrix> FarIds(int size) {
+    auto matrix = std::make_unique<VisibilityMatrix>(size);
+    matrix->Set(0, 1, 1);
+    matrix->Set(1, 2, 1);
+    matrix->Set(2, size - 1, 1);
+    return matrix;
+}
+
+std::unique_ptr<VisibilityMatrix> Dense(int size) {
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::bernoulli_distribution sees(0.3);
+    auto matrix = std::make_unique<VisibilityMatrix>(size);
+    for (int a = 0; a < size; ++a) {
+        for (int b = 0; b < a; ++b) {
+            if (sees(random))
+                matrix->Set(a, b, 1);
+        }
+    }
+    return matrix;
+}
+
+// The pairs that do not see each other and have a common neighbour, counted over rows of the
+// matrix read once.
 long long CountSets(const VisibilityMatrix& m) {
     const int n = m.GetSize();
+    std::vector<std::vector<bool>> sees(n, std::vector<bool>(n));
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < n; ++k)
+            sees[i][k] = m.Get(i, k) != 0;
+    }
     long long sets = 0;
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < i; ++j) {
-            if (m.Get(i, j))
+            if (sees[i][j])
                 continue;
             for (int k = 0; k < n; ++k) {
-                if (k != i && k != j && m.Get(i, k) && m.Get(j, k)) {
+                if (k != i && k != j && sees[i][k] && sees[j][k]) {
                     ++sets;
                     break;
                 }
@@ -134,7 +175,9 @@ using Maker = std::unique_ptr<VisibilityMatrix> (*)(int);
 
 void Measure(benchmark::State& state, Maker make) {
     const int size = static_cast<int>(state.range(0));
+    const std::size_t empty = g_held;
     const auto matrix = make(size);
+    const std::size_t graph = g_held - empty;
     std::size_t peak = 0;
     for (auto _ : state) {
         const std::size_t before = g_held;
@@ -145,11 +188,14 @@ void Measure(benchmark::State& state, Maker make) {
     int relays = 0;
     for (int v = 0; v < size; ++v)
         relays += matrix->IsChosen(v);
-    const long long sets = CountSets(*matrix);
+    state.counters["graph_MB"] = static_cast<double>(graph) / 1e6;
     state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["relays"] = relays;
+    if (size > 1000)
+        return;
+    const long long sets = CountSets(*matrix);
     state.counters["sets"] = static_cast<double>(sets);
     state.counters["room_n_sets_MB"] = static_cast<double>(sets) * size * sizeof(int) / 1e6;
-    state.counters["relays"] = relays;
 }
 
 void MeasureReference(benchmark::State& state, Maker make) {
@@ -213,6 +259,16 @@ void BM_ReferenceRelays64Hubs(benchmark::State& state) {
     MeasureReference(state, Hubs<64>);
 }
 
+void BM_SelectRelaysRing(benchmark::State& state) {
+    Measure(state, Ring);
+}
+void BM_SelectRelaysFarIds(benchmark::State& state) {
+    Measure(state, FarIds);
+}
+void BM_SelectRelaysDense(benchmark::State& state) {
+    Measure(state, Dense);
+}
+
 BENCHMARK(BM_SelectRelaysLogistics)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceRelaysLogistics)
     ->Arg(200)
@@ -227,13 +283,20 @@ BENCHMARK(BM_SelectRelays32Hubs)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceRelays32Hubs)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRelays64Hubs)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceRelays64Hubs)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRelaysRing)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRelaysFarIds)->Arg(16384)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectRelaysDense)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 const Ratio kHalvesRatio("two halves of 500, 1,000 ids: time / reference",
                          "BM_SelectRelaysHalves/1000", "BM_ReferenceRelaysHalves/1000", 0.25);
 const Ratio kLogisticsRatio("logistics-like, 1,000 ids: time / reference",
                             "BM_SelectRelaysLogistics/1000", "BM_ReferenceRelaysLogistics/1000", 1);
+const Ratio k64HubsRatio("64 hubs, 1,000 ids: time / reference", "BM_SelectRelays64Hubs/1000",
+                         "BM_ReferenceRelays64Hubs/1000", 0.25);
 const Ratio kStarRatio("star, 1,000 ids: time / reference", "BM_SelectRelaysStar/1000",
                        "BM_ReferenceRelaysStar/1000", 1);
+const Figure kLogisticsHeap("logistics-like, 1,000 ids: peak heap", "BM_SelectRelaysLogistics/1000",
+                            "peak_heap_MB", 64, "MB");
 const Figure kHalvesHeap("two halves of 500, 1,000 ids: peak heap", "BM_SelectRelaysHalves/1000",
                          "peak_heap_MB", 64, "MB");
 const Figure kStarHeap("star, 1,000 ids: peak heap", "BM_SelectRelaysStar/1000", "peak_heap_MB", 64,
@@ -242,25 +305,54 @@ const Figure k32HubsHeap("32 hubs, 1,000 ids: peak heap", "BM_SelectRelays32Hubs
                          "peak_heap_MB", 64, "MB");
 const Figure k64HubsHeap("64 hubs, 1,000 ids: peak heap", "BM_SelectRelays64Hubs/1000",
                          "peak_heap_MB", 64, "MB");
+const Figure kRingHeap("ring of 16,000 ids: peak heap", "BM_SelectRelaysRing/16000", "peak_heap_MB",
+                       64, "MB");
 
 } // namespace
 
-// Every allocation of the program passes the counter.
-void* operator new(std::size_t size) {
-    return Allocate(size);
+// Every block of the program passes the counter: the C library lets a program stand in for its
+// allocator's calls and still reach them under their own names.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+
+void* malloc(std::size_t size) {
+    void* block = __libc_malloc(size);
+    Count(block);
+    return block;
 }
-void* operator new[](std::size_t size) {
-    return Allocate(size);
+void* calloc(std::size_t count, std::size_t size) {
+    void* block = __libc_calloc(count, size);
+    Count(block);
+    return block;
 }
-void operator delete(void* block) noexcept {
-    Free(block);
+void* realloc(void* block, std::size_t size) {
+    Uncount(block);
+    void* moved = __libc_realloc(block, size);
+    // A block that cannot grow stays as it was; one resized to 0 is gone.
+    Count(moved != nullptr || size == 0 ? moved : block);
+    return moved;
 }
-void operator delete[](void* block) noexcept {
-    Free(block);
+void* memalign(std::size_t alignment, std::size_t size) {
+    void* block = __libc_memalign(alignment, size);
+    Count(block);
+    return block;
 }
-void operator delete(void* block, std::size_t) noexcept {
-    Free(block);
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    return memalign(alignment, size);
 }
-void operator delete[](void* block, std::size_t) noexcept {
-    Free(block);
+int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
+    void* aligned = memalign(alignment, size);
+    if (!aligned)
+        return ENOMEM;
+    *block = aligned;
+    return 0;
+}
+void free(void* block) {
+    Uncount(block);
+    __libc_free(block);
+}
 }

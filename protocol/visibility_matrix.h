@@ -1,50 +1,63 @@
 #pragma once
 
+#include "protocol/graph_pairs.h"
 #include "protocol/linked_item.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <functional>
 #include <vector>
-
-class NeighbourSets;
 
 // Which pairs of vertices 0 to n - 1 (object ids) see each other, and the relays chosen among
 // them: a few vertices through which every pair that cannot see each other, but has a common
-// neighbour, can be connected. Made empty with its size and never resized; a matrix stands in no
-// list.
+// neighbour, can be connected. Made with its size and never resized; a matrix stands in no list.
+// It reads as an n × n matrix of bytes but keeps only the pairs set to a value other than 0.
 class VisibilityMatrix : public LinkedItem {
 public:
-    // n × n entries and n chosen flags, all 0 (a size below 0 counts as 0). The entries are
-    // untouched zero pages until written, so a large, sparse graph costs memory only where it has
-    // edges. Throws std::bad_alloc when they cannot be had.
+    // No pair set, and n chosen flags, all 0 (a size below 0 counts as 0): n bytes, nothing
+    // else per vertex. Throws std::bad_alloc when they cannot be had.
     explicit VisibilityMatrix(int size);
 
-    // Sets entries (a, b) and (b, a) to value; nothing when a or b lies outside 0 to n - 1.
+    // Sets entries (a, b) and (b, a) to value; nothing when a or b lies outside 0 to n - 1. Only
+    // pairs set to a value other than 0 are kept, 12 bytes each; (a, a) is kept and read like any
+    // pair, but is no edge for the choice. The pairs set since the matrix was last read (Get,
+    // Equals, SelectRelays) wait, 12 bytes each, to be put in order with the others once they are
+    // a quarter as many or 65,536, whichever is more.
     void Set(int a, int b, std::uint8_t value);
-    // Entry (b, a); 0 when a or b lies outside 0 to n - 1.
+    // Entry (b, a); 0 when a or b lies outside 0 to n - 1 or the pair was never set or set to 0.
     std::uint8_t Get(int a, int b) const;
-    // The same size and the same n × n entries, byte for byte (the chosen flags not compared).
+    // The same size and the same n × n entries, that is the same pairs with the same values (the
+    // chosen flags not compared).
     bool Equals(const VisibilityMatrix& other) const;
+    // Get, Equals and SelectRelays first put the pairs waiting in order (a sort of those pairs):
+    // two threads may not read one matrix at once.
 
-    // Chooses the relays greedily, starting again from none: for every pair that does not see
-    // each other, the set of its common neighbours; then, while a set is left, the vertex counted
-    // in most of the sets left (ties: the first to reach that count, counting the sets from the
-    // last pair visited back to the first) is chosen and every set that holds it goes. Finding the
-    // sets takes n³ / 64 word operations; each choice walks the rows of the chosen vertex's
-    // neighbours and what its removed sets hold, a word of 64 vertices at a time for a set kept
-    // as a bit row. Memory: the sets in one block, each as a list of 2 bytes per vertex or a row
-    // of n bits, whichever is smaller, and 8 bytes per set beside it; a few rows of n² bits. At a
-    // thousand vertices: 61 MB where 64 vertices see all others, which see nothing else (the most
-    // sets in the largest form of the graphs tried), 35 MB for two halves of 500 that see only
-    // each other, 7 MB for a star. Throws std::bad_alloc when that cannot be had.
-    void SelectRelays();
+    // Chooses the relays greedily, starting again from none: for every pair (i, j), j < i, that
+    // does not see each other, the set of its common neighbours; then, while a set is left, the
+    // vertex counted in most of the sets left is chosen and every set that holds it goes. Ties go
+    // to the first vertex to reach that count when the sets are counted from the last pair back
+    // to the first, the pairs in order of the higher vertex and then the lower, the lowest vertex
+    // first within a set.
+    //
+    // Only the m vertices with a neighbour other than themselves take part, numbered in ascending
+    // order of their ids, which keeps the order of the pairs. The sets are found from the
+    // neighbours' lists, with work and memory that follow the sum over the vertices of their
+    // degree squared, or as rows of m bits, each set the bits its pair's rows share, with about
+    // m³ / 128 word operations and m² / 4 bytes: whichever the degrees say takes less time, the
+    // lists only where they take no more memory than the rows would or under 32 MB. Measured at
+    // a thousand ids: under 1 MB where 64 vertices see all others, which see nothing else, 2.3 MB
+    // for two halves of 500 that see only each other, 6 MB for a star; a ring of 16,000 ids that
+    // each see the next two takes about 4 ms and 2 MB.
+    //
+    // Asks stopRequested, when given, as each phase begins and every 65,536 steps of work (well
+    // under a millisecond), and stops as soon as it answers true: then returns false and leaves
+    // the chosen flags and count as they were. Returns true once the choice is made. Throws
+    // std::bad_alloc when its memory cannot be had, the flags left as they were.
+    bool SelectRelays(const std::function<bool()>& stopRequested = {});
 
     int GetSize() const { return size_; }
-    // Whether the last SelectRelays chose the vertex; false outside 0 to n - 1 and before the
-    // first choice.
+    // Whether the last finished SelectRelays chose the vertex; false outside 0 to n - 1 and
+    // before the first choice.
     bool IsChosen(int vertex) const;
     // Writes the chosen count and a semicolon, a blank and the vertex for each chosen vertex in
     // ascending order, and a line break: "2; 1 2\n", or "0;\n" with nothing chosen.
@@ -53,22 +66,10 @@ public:
     void Print() const override {}
 
 private:
-    struct FreeDeleter {
-        void operator()(std::uint8_t* block) const { std::free(block); }
-    };
-
-    // The choice over the sets of the graph given as rows of bits: the chosen flags and count.
-    void ChooseGreedily(const std::vector<std::uint64_t>& rows, const NeighbourSets& sets);
     bool Contains(int vertex) const { return vertex >= 0 && vertex < size_; }
-    // Entry (row, column) of two vertices inside the matrix; computed in size_t, since n × n
-    // leaves 32 bits from n = 46,341 on.
-    std::size_t Index(int row, int column) const {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(size_) +
-               static_cast<std::size_t>(column);
-    }
 
     int size_ = 0;
-    std::unique_ptr<std::uint8_t[], FreeDeleter> entries_;
+    GraphPairs pairs_;
     int chosenCount_ = 0;
     std::vector<std::uint8_t> chosen_;
 };

@@ -346,19 +346,18 @@ using TableRelaysDeathTest = WorldTest;
 
 // A heap without room for what the choice needs ends the program, under the main thread's
 // handler, with its line and exit code 1, whether the choice follows a visibility message in the
-// frame or the dots are switched on: the table lets the failure through. The
-// graph, two halves of 200 that see only each other, has 39,800 pairs with 200 common neighbours
-// each: more than a megabyte of sets, refused, while every other block of the processing is far
-// smaller.
+// frame or the dots are switched on: the table lets the failure through. The graph, a star of
+// 1,000 ids around id 0, gives each of its 498,501 pairs of leaves the centre as common
+// neighbour: whichever way the choice finds the sets, it needs blocks of more than 64 KB (a row
+// of 1,000 bits for each vertex, or lists of the sets), refused, while every other block of the
+// processing is far smaller.
 TEST_F(TableRelaysDeathTest, AChoiceWithoutMemoryEndsTheProgram) {
-    constexpr int kIds = 400;
-    constexpr std::size_t kHeapRoom = std::size_t{1} << 20;
-    FrameWriter halves(static_cast<std::uint8_t>(MessageType::VISIBILITY));
-    for (int a = 0; a < kIds; a += 2) {
-        for (int b = 1; b < kIds; b += 2)
-            halves.U16(static_cast<std::uint16_t>(a)).U16(static_cast<std::uint16_t>(b));
-    }
-    const Frame visibility = halves.Finish();
+    constexpr int kIds = 1000;
+    constexpr std::size_t kHeapRoom = std::size_t{64} << 10;
+    FrameWriter star(static_cast<std::uint8_t>(MessageType::VISIBILITY));
+    for (int leaf = 1; leaf < kIds; ++leaf)
+        star.U16(0).U16(static_cast<std::uint16_t>(leaf));
+    const Frame visibility = star.Finish();
     const struct {
         const char* name;
         bool dotsShown; // when the visibility message is processed
@@ -381,8 +380,11 @@ TEST_F(TableRelaysDeathTest, AChoiceWithoutMemoryEndsTheProgram) {
         table_->ProcessWith(nullptr);
         world_.relayDots = c.dotsShown;
         Enqueue(visibility);
-        if (!c.dotsShown)
+        if (!c.dotsShown) {
+            ForgetLargestAllocation();
             table_->ProcessWith(nullptr);
+            EXPECT_LT(LargestAllocation(), kHeapRoom) << "the processing without the choice";
+        }
         ASSERT_EQ(table_->GetRelayGraph() ? table_->GetRelayGraph()->GetSize() : 0,
                   c.dotsShown ? 0 : kIds);
         EXPECT_EXIT(

@@ -1,9 +1,15 @@
 // The visibility matrix and its relay choice.
 #include "protocol/visibility_matrix.h"
 
+#include "protocol/relay_choice.h"
+#include "tests/protocol/relay_graphs.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <utility>
@@ -20,96 +26,6 @@ std::unique_ptr<VisibilityMatrix> Graph(int size, const Edges& edges) {
     for (const auto& [a, b] : edges)
         matrix->Set(a, b, 1);
     return matrix;
-}
-
-// What Dump writes.
-std::string Dumped(const VisibilityMatrix& matrix) {
-    std::FILE* file = std::tmpfile();
-    matrix.Dump(file);
-    std::rewind(file);
-    std::string text;
-    for (int c = std::getc(file); c != EOF; c = std::getc(file))
-        text += static_cast<char>(c);
-    std::fclose(file);
-    return text;
-}
-
-// The relay choice written out step by step from the rule that SelectRelays states in its header,
-// for comparison only: sets of room n in a list built at the front, the counts walked from the
-// head, the sets holding the best vertex removed. Returns the chosen flags and count as Dump
-// writes them.
-std::string StepByStepRelays(const VisibilityMatrix& m) {
-    struct Set {
-        std::unique_ptr<int[]> items;
-        int count = 0;
-        Set* prev = nullptr;
-        Set* next = nullptr;
-    };
-    const int n = m.GetSize();
-    Set* head = nullptr;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < i; ++j) {
-            // Get(a, b) answers entry (b, a).
-            if (m.Get(j, i) != 0)
-                continue;
-            auto* s = new Set{std::make_unique<int[]>(n)};
-            for (int k = 0; k < n; ++k) {
-                if (k != i && k != j && m.Get(j, k) != 0 && m.Get(k, i) != 0)
-                    s->items[s->count++] = k;
-            }
-            if (s->count == 0) {
-                delete s;
-                continue;
-            }
-            s->next = head;
-            if (head)
-                head->prev = s;
-            head = s;
-        }
-    }
-    std::vector<int> chosen(n, 0);
-    int chosenCount = 0;
-    std::vector<int> counts(n);
-    while (head) {
-        for (int& c : counts)
-            c = 0;
-        int best = 0;
-        int bestCount = -1;
-        for (Set* s = head; s; s = s->next) {
-            for (int p = 0; p < s->count; ++p) {
-                const int v = s->items[p];
-                counts[v] = counts[v] + 1;
-                if (counts[v] > bestCount) {
-                    best = v;
-                    bestCount = counts[v];
-                }
-            }
-        }
-        chosen[best] = 1;
-        ++chosenCount;
-        for (Set* s = head; s;) {
-            Set* next = s->next;
-            bool holds = false;
-            for (int p = 0; p < s->count; ++p)
-                holds = holds || s->items[p] == best;
-            if (holds) {
-                if (s->prev)
-                    s->prev->next = s->next;
-                else
-                    head = s->next;
-                if (s->next)
-                    s->next->prev = s->prev;
-                delete s;
-            }
-            s = next;
-        }
-    }
-    std::string text = std::to_string(chosenCount) + ";";
-    for (int v = 0; v < n; ++v) {
-        if (chosen[v])
-            text += " " + std::to_string(v);
-    }
-    return text + "\n";
 }
 
 struct RelayCase {
@@ -197,6 +113,187 @@ TEST(VisibilityMatrixTest, EqualsComparesSizeAndEveryEntry) {
     const auto chosen = Graph(4, {{0, 1}, {1, 2}, {2, 3}});
     chosen->SelectRelays();
     EXPECT_TRUE(path->Equals(*chosen));
+}
+
+struct EntriesCase {
+    const char* name;
+    std::vector<GraphEntry> set;
+    // Every other entry of the 6 × 6 matrix is 0; (a, b) and (b, a) read the same.
+    std::vector<GraphEntry> held;
+};
+
+TEST(VisibilityMatrixTest, HoldsTheLastValueSetForEachPair) {
+    const EntriesCase cases[] = {
+        {"another value over a pair", {{0, 1, 5}, {1, 0, 9}, {2, 3, 1}}, {{1, 0, 9}, {3, 2, 1}}},
+        {"0 removes a pair", {{0, 1, 5}, {4, 2, 1}, {1, 0, 0}}, {{4, 2, 1}}},
+        {"0 on a pair never set", {{5, 3, 0}, {3, 5, 0}}, {}},
+        {"a pair removed and set again", {{0, 1, 5}, {0, 1, 0}, {1, 0, 3}}, {{1, 0, 3}}},
+        {"the diagonal", {{2, 2, 4}, {3, 3, 1}, {3, 3, 0}}, {{2, 2, 4}}},
+        {"ids outside the size", {{-1, 0, 1}, {0, 6, 1}, {6, 6, 2}, {-1, -1, 3}}, {}},
+    };
+    for (const EntriesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto matrix = MatrixOf({c.name, 6, c.set});
+        for (int a = -1; a <= 6; ++a) {
+            for (int b = -1; b <= 6; ++b) {
+                std::uint8_t value = 0;
+                for (const GraphEntry& e : c.held) {
+                    if ((e.a == a && e.b == b) || (e.a == b && e.b == a))
+                        value = e.value;
+                }
+                EXPECT_EQ(matrix->Get(a, b), value) << a << ", " << b;
+            }
+        }
+        // The same entries set once each, in the other order, make an equal matrix.
+        std::vector<GraphEntry> reversed(c.held.rbegin(), c.held.rend());
+        EXPECT_TRUE(matrix->Equals(*MatrixOf({c.name, 6, reversed})));
+        for (GraphEntry& e : reversed)
+            e.value = static_cast<std::uint8_t>(e.value + 1);
+        EXPECT_EQ(matrix->Equals(*MatrixOf({c.name, 6, reversed})), c.held.empty())
+            << "other values";
+        EXPECT_EQ(Dumped(*matrix), "0;\n");
+    }
+}
+
+// More pairs than are ever kept waiting, set, overwritten and removed at random, against a map
+// of what each pair should hold.
+TEST(VisibilityMatrixTest, AnyOrderOfSetsGivesTheSameMatrix) {
+    constexpr int kSize = 700;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> id(0, kSize - 1);
+    std::map<std::pair<int, int>, std::uint8_t> model;
+    VisibilityMatrix matrix(kSize);
+    for (int step = 0; step < 300000; ++step) {
+        const int a = id(random);
+        const int b = step % 3 == 0 ? a : id(random);
+        // Values of 0 half the time: most pairs set go again.
+        const auto value = static_cast<std::uint8_t>(random() % 2 ? 0 : 1 + random() % 255);
+        matrix.Set(a, b, value);
+        model[{std::max(a, b), std::min(a, b)}] = value;
+        if (step % 50000 == 0) {
+            EXPECT_EQ(matrix.Get(a, b), value);
+        }
+    }
+    std::vector<GraphEntry> kept;
+    for (const auto& [pair, value] : model) {
+        if (value != 0)
+            kept.push_back({pair.second, pair.first, value});
+    }
+    std::shuffle(kept.begin(), kept.end(), random);
+    const auto again = MatrixOf({"the pairs kept, once each", kSize, kept});
+    EXPECT_TRUE(matrix.Equals(*again));
+    EXPECT_TRUE(again->Equals(matrix));
+    std::size_t wrong = 0;
+    for (int a = 0; a < kSize; ++a) {
+        for (int b = 0; b <= a; ++b) {
+            const auto found = model.find({a, b});
+            wrong += matrix.Get(b, a) != (found == model.end() ? 0 : found->second) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    kept.pop_back();
+    EXPECT_FALSE(matrix.Equals(*MatrixOf({"one pair fewer", kSize, kept})));
+}
+
+// Graphs of every density, from a few edges to nearly complete, up to 250 vertices, with
+// isolated vertices and entries on the diagonal, against the step-by-step choice: chosen by the
+// matrix, and by each way of finding the sets.
+TEST(VisibilityMatrixTest, ChoosesAsTheStepByStepChoiceOnGraphsOfEveryDensity) {
+    std::mt19937 random(20240614);
+    for (const double density : {0.001, 0.005, 0.02, 0.05, 0.1, 0.2, 0.35, 0.5, 0.7, 0.9, 0.98}) {
+        const int sizes[] = {2 + static_cast<int>(random() % 62),
+                             64 + static_cast<int>(random() % 150), 250};
+        for (const int size : sizes) {
+            const TestGraph graph = RandomGraph(random, size, density);
+            SCOPED_TRACE(graph.name);
+            const auto matrix = MatrixOf(graph);
+            const std::string expected = StepByStepRelays(*matrix);
+            EXPECT_TRUE(matrix->SelectRelays());
+            EXPECT_EQ(Dumped(*matrix), expected);
+            const GraphPairs pairs = PairsOf(graph);
+            for (const RelaySets sets : {RelaySets::FromLists, RelaySets::FromBitRows})
+                EXPECT_EQ(DumpOf(*ChooseRelays(pairs.InOrder(), sets, {})), expected);
+        }
+    }
+}
+
+// The same graphs on ids spread up to 16,383, in a matrix of 16,384, or moved up to its end:
+// the vertices chosen are the same, on their new ids.
+TEST(VisibilityMatrixTest, AGraphOnOtherIdsChoosesTheSameVerticesOnThem) {
+    constexpr int kSize = 16384;
+    std::mt19937 random(3);
+    const TestGraph graphs[] = {RandomGraph(random, 120, 0.03), RandomGraph(random, 120, 0.3),
+                                NearPoints(150, 200), Hubs(90, 3)};
+    for (const TestGraph& graph : graphs) {
+        const auto matrix = MatrixOf(graph);
+        ASSERT_TRUE(matrix->SelectRelays());
+        std::vector<int> spread(kSize);
+        std::iota(spread.begin(), spread.end(), 0);
+        std::shuffle(spread.begin() + 1, spread.end() - 1, random);
+        spread.resize(static_cast<std::size_t>(graph.size - 1));
+        spread.push_back(kSize - 1);
+        std::sort(spread.begin(), spread.end());
+        std::vector<int> moved(static_cast<std::size_t>(graph.size));
+        std::iota(moved.begin(), moved.end(), kSize - graph.size);
+        for (const std::vector<int>& ids : {spread, moved}) {
+            const TestGraph far = Renumbered(graph, ids, kSize);
+            SCOPED_TRACE(graph.name + " on ids " + std::to_string(ids.front()) + " to " +
+                         std::to_string(ids.back()));
+            std::vector<std::uint32_t> expected;
+            for (int v = 0; v < graph.size; ++v) {
+                if (matrix->IsChosen(v))
+                    expected.push_back(
+                        static_cast<std::uint32_t>(ids[static_cast<std::size_t>(v)]));
+            }
+            const auto farMatrix = MatrixOf(far);
+            EXPECT_TRUE(farMatrix->SelectRelays());
+            EXPECT_EQ(Dumped(*farMatrix), DumpOf(expected));
+            const GraphPairs pairs = PairsOf(far);
+            for (const RelaySets sets : {RelaySets::FromLists, RelaySets::FromBitRows})
+                EXPECT_EQ(ChooseRelays(pairs.InOrder(), sets, {}), expected);
+        }
+    }
+}
+
+// A choice stopped on either way of finding the sets leaves the flags and the count of the last
+// finished choice, made before the graph changed; a check that never answers true chooses as no
+// check does.
+TEST(VisibilityMatrixTest, AStoppedChoiceLeavesTheLastFinishedOne) {
+    const TestGraph graphs[] = {Ring(3000), Hubs(300, 20)};
+    const RelaySets ways[] = {RelaySets::FromLists, RelaySets::FromBitRows};
+    for (std::size_t g = 0; g < std::size(graphs); ++g) {
+        const TestGraph& graph = graphs[g];
+        SCOPED_TRACE(graph.name);
+        const GraphPairs pairs = PairsOf(graph);
+        ASSERT_EQ(CheaperRelaySets(pairs.InOrder()), ways[g]);
+        const std::string whole = DumpOf(*ChooseRelays(pairs.InOrder(), RelaySets::Cheaper, {}));
+        // The last finished choice was made on a star around the last vertex, which this graph
+        // does not choose.
+        const int centre = graph.size - 1;
+        const auto matrix = std::make_unique<VisibilityMatrix>(graph.size);
+        for (int leaf = 0; leaf < centre; ++leaf)
+            matrix->Set(leaf, centre, 1);
+        ASSERT_TRUE(matrix->SelectRelays());
+        const std::string last = Dumped(*matrix);
+        ASSERT_EQ(last, "1; " + std::to_string(centre) + "\n");
+        ASSERT_NE(whole, last);
+        for (int leaf = 0; leaf < centre; ++leaf)
+            matrix->Set(leaf, centre, 0);
+        for (const GraphEntry& e : graph.entries)
+            matrix->Set(e.a, e.b, e.value);
+
+        int asked = 0;
+        const auto counting = StopAfter(1 << 30, asked);
+        ChooseRelays(pairs.InOrder(), RelaySets::Cheaper, counting);
+        const int calls = asked;
+        for (int k = 0; k < calls; k += std::max(1, calls / 10)) {
+            EXPECT_FALSE(matrix->SelectRelays(StopAfter(k, asked))) << "after " << k << " looks";
+            EXPECT_EQ(Dumped(*matrix), last) << "after " << k << " looks";
+            EXPECT_TRUE(matrix->IsChosen(centre));
+        }
+        EXPECT_TRUE(matrix->SelectRelays(StopAfter(calls, asked)));
+        EXPECT_EQ(Dumped(*matrix), whole);
+    }
 }
 
 // Graphs of 0 to 60 vertices, sparse to dense, with entries of any nonzero value on and off the

@@ -147,10 +147,11 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeOne) {
     ExitCleanup();
     const std::vector<std::size_t> startUpBlocks = StartUp();
     // The data set's MAX_OBJECT_COUNT (the test's lines set none): a visibility message with the
-    // highest id in use gives a relay graph of this many vertices, n × n bytes.
+    // highest id in use gives a relay graph of this many vertices, whose chosen flags take a byte
+    // each, in one block.
     const int ids = std::atoi(g_config->Get("MAX_OBJECT_COUNT"));
     ASSERT_GT(ids, 3);
-    const std::size_t graphBytes = static_cast<std::size_t>(ids) * ids;
+    const std::size_t graphBytes = static_cast<std::size_t>(ids);
     // Or the object table's own line, when the blocks of its N × N pairs are what the start-up
     // lacks.
     const std::string noMemoryOrNoTable =
@@ -190,15 +191,16 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeOne) {
          },
          kNoMemory},
     };
-    if (kRefusesCalloc) {
-        cases.push_back({"the relay graph of a visibility message",
-                         [this, ids, graphBytes] {
-                             Feed(Create(ids - 1, "Far", "NOTHING"));
-                             Feed(Visibility({1, 2, 2, 3}));
-                             RefuseBlocksAbove(graphBytes - 1);
-                         },
-                         kNoMemory});
-    }
+    // The far object comes a frame before the visibility message, whose frame then has the
+    // graph's flags for its largest block.
+    cases.push_back({"the relay graph of a visibility message",
+                     [this, ids, graphBytes] {
+                         Feed(Create(ids - 1, "Far", "NOTHING"));
+                         Frame();
+                         Feed(Visibility({1, 2, 2, 3}));
+                         RefuseBlocksAbove(graphBytes - 1);
+                     },
+                     kNoMemory});
     const char* const steps[] = {"the program's globals", "the application's construction",
                                  "the map and the resources"};
     std::size_t first = 0;
@@ -225,10 +227,9 @@ TEST_F(OutOfMemoryTest, EveryFailureEndsTheProgramWithItsLineAndExitCodeOne) {
         ExpectTheProgramEndsWith(c.fail, c.line);
     }
 
-    if (!kRefusesCalloc)
-        return;
-    // The graph is the one block of its frame that its case refuses.
+    // The graph's flags are the one block of their frame that its case refuses.
     Feed(Create(ids - 1, "Far", "NOTHING"));
+    Frame();
     Feed(Visibility({1, 2, 2, 3}));
     ForgetLargestBlock();
     Frame();

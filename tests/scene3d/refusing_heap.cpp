@@ -65,6 +65,20 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
     return Allocate(size);
 }
+// The library's temporary buffers (std::stable_sort's) come through these, and go back through
+// the plain delete.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Room(size) ? std::malloc(size ? size : 1) : nullptr;
+}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
+    return operator new(size, nothrow);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
 void operator delete(void* block) noexcept {
     std::free(block);
 }
@@ -94,7 +108,7 @@ static void* AllocatorsCalloc(std::size_t count, std::size_t size) {
 }
 #endif
 
-// The zeroed blocks of the program (the object table's matrices, the relay graph).
+// The zeroed blocks of the program (the object table's matrices).
 extern "C" void* calloc(std::size_t count, std::size_t size) {
     if (size == 0 || count <= SIZE_MAX / size) {
         if (!Room(count * size)) {

@@ -6,11 +6,6 @@
 // operator new throws std::bad_alloc and calloc gives null. Every operator new and calloc of the
 // program, on every thread, goes through the replacements in refusing_heap.cpp; calloc not under
 // ThreadSanitizer, which cannot start a thread while calloc is replaced.
-#if defined(__SANITIZE_THREAD__)
-inline constexpr bool kRefusesCalloc = false;
-#else
-inline constexpr bool kRefusesCalloc = true;
-#endif
 
 // From now on every block of more than the given bytes is refused; SIZE_MAX refuses nothing
 // again.
