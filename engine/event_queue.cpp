@@ -42,6 +42,10 @@ void EventQueue::RequestQuit() {
     quitRequested.store(true);
 }
 
+bool EventQueue::IsQuitting() const {
+    return quitTaken_ || shutdown_ || quitRequested.load();
+}
+
 void EventQueue::Deliver(Event& event) {
     if (event.type == kEventBroadcast && event.command == kCommandQuit)
         shutdown_ = true;
@@ -54,8 +58,10 @@ void EventQueue::Deliver(Event& event) {
 }
 
 void EventQueue::Process() {
-    if (quitRequested.exchange(false))
+    if (quitRequested.exchange(false)) {
+        quitTaken_ = true;
         Broadcast(kCommandQuit);
+    }
     for (auto& source : sources_)
         source(*this);
     for (int delivered = 0; !queue_.empty() && delivered < kMaxEventsPerFrame; ++delivered) {

@@ -42,6 +42,9 @@ public:
     void Process();
     // True once a quit broadcast has been delivered.
     bool IsShutdown() const { return shutdown_; }
+    // True from a quit request (not yet taken by a frame) or a delivered quit broadcast on, also
+    // in the middle of the frame that takes the request: long work of a frame asks it to give way.
+    bool IsQuitting() const;
 
     // Asks the run loop to end as the quit broadcast does; safe in a signal handler.
     static void RequestQuit();
@@ -53,6 +56,8 @@ private:
     std::vector<EventHandler*> handlers_;
     std::vector<std::function<void(EventQueue&)>> sources_;
     bool shutdown_ = false;
+    // A quit request was taken: its broadcast waits behind the events queued before it.
+    bool quitTaken_ = false;
 };
 
 } // namespace engine

@@ -174,8 +174,9 @@ public:
     void ForEachVisibleLitPair(const PairVisitor& visit) const;
     // Chooses the relays of the relay graph and gives every object of an id inside the graph its
     // relay flag; objects of ids outside the graph keep theirs. Nothing before the first
-    // visibility message. Memory for the choice that cannot be had throws std::bad_alloc, as
-    // above.
+    // visibility message. A choice that the program's end stops (WorldServices::IsQuitting)
+    // marks nothing: every object keeps its flag. Memory for the choice that cannot be had
+    // throws std::bad_alloc, as above.
     void ComputeRelays();
     // The graph of the last visibility message (kept through a reset), or null before the first.
     const VisibilityMatrix* GetRelayGraph() const { return relayGraph_.get(); }

@@ -56,7 +56,9 @@ void ObjectTable::ApplyVisibility(const VisibilityMessage& message) {
 void ObjectTable::ComputeRelays() {
     if (!relayGraph_)
         return;
-    relayGraph_->SelectRelays();
+    // A program on its way out does not wait for a long choice: a stopped one marks nothing.
+    if (!relayGraph_->SelectRelays([] { return g_world && g_world->IsQuitting(); }))
+        return;
     const int size = std::min(relayGraph_->GetSize(), capacity_);
     for (int id = 0; id < size; ++id) {
         if (objects_[id])

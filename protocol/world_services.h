@@ -30,6 +30,9 @@ public:
     // Whether the relay objects are marked on the screen, so that each visibility message chooses
     // them anew.
     virtual bool IsRelayDotsShown() const = 0;
+    // Whether the program is ending (Ctrl-C, SIGTERM, ESC, a closed window): a relay choice still
+    // running gives way, so that the program ends without waiting for it.
+    virtual bool IsQuitting() const = 0;
     // Called as a reset is applied: closes the popup menu and has the program make its menus
     // anew (the 2D program has none).
     virtual void RebuildMenus() = 0;

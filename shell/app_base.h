@@ -128,6 +128,8 @@ public:
     MessageRecorder* GetRecorder() override { return recorder_.get(); }
     // Relay dots are off here; a program that can show them overrides this with its toggle.
     bool IsRelayDotsShown() const override { return false; }
+    // From a quit request or broadcast of the event queue on.
+    bool IsQuitting() const override;
     // ClosePopupMenu, then the program's CreateMenus hook.
     void RebuildMenus() override;
     // Nothing here keeps a displayed object; a program that does drops it here.

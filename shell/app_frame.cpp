@@ -60,6 +60,11 @@ bool AppBase::HandleEvent(engine::Event& event) {
     }
 }
 
+bool AppBase::IsQuitting() const {
+    const auto queue = registry_->Query<engine::EventQueue>();
+    return queue && queue->IsQuitting();
+}
+
 void AppBase::Idle() {
     // A network thread never ends the program itself: it asks, having printed its line, or it
     // hands over the allocation that failed; either ends the program here as a fatal end of the

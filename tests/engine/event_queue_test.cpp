@@ -90,6 +90,48 @@ TEST(EventQueue, QuitBroadcastAndQuitRequestShutDown) {
     EXPECT_EQ(r.seen.front(), "broadcast 1");
 }
 
+// What IsQuitting answers to each handler along a frame: long work in the frame's processing
+// asks it, also in the frame whose start took the quit request (which clears the request).
+TEST(EventQueue, QuittingHoldsFromTheRequestOnThroughTheFrameThatTakesIt) {
+    struct Watcher : engine::EventHandler {
+        engine::EventQueue* queue = nullptr;
+        std::vector<std::string> seen;
+        bool HandleEvent(Event& e) override {
+            seen.push_back(std::to_string(e.command) + (queue->IsQuitting() ? " quitting" : ""));
+            return false;
+        }
+    };
+    const struct {
+        const char* name;
+        bool request;   // a signal's request before the frame
+        bool broadcast; // a quit broadcast queued after the command, as ESC does
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"no quit", false, false, {"5", "9", "10"}},
+        {"a request", true, false, {"5 quitting", "1 quitting", "9 quitting", "10 quitting"}},
+        {"a broadcast", false, true, {"5", "1 quitting", "9 quitting", "10 quitting"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::EventQueue queue;
+        Watcher watcher;
+        watcher.queue = &queue;
+        queue.RegisterListener(&watcher);
+        Event command;
+        command.type = engine::kEventCommand;
+        command.command = 5;
+        queue.Post(command);
+        if (c.broadcast)
+            queue.Broadcast(engine::kCommandQuit);
+        if (c.request)
+            engine::EventQueue::RequestQuit();
+        EXPECT_EQ(queue.IsQuitting(), c.request);
+        queue.Process();
+        EXPECT_EQ(watcher.seen, c.seen);
+        EXPECT_EQ(queue.IsQuitting(), c.request || c.broadcast) << "after the frame";
+    }
+}
+
 TEST(EventQueue, InputSourcesRunOncePerFrame) {
     engine::EventQueue queue;
     int calls = 0;

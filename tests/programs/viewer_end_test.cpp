@@ -380,4 +380,38 @@ TEST_F(ViewerEndTest, AViewerWhoseConsoleReaderHasGoneRunsOnAndEndsOnEsc) {
     }
 }
 
+// With the relay dots on, the relays among a few objects of a large table are chosen over those
+// objects, not over every id up to the highest, and a choice still running when SIGTERM comes
+// gives way: the viewer ends as ever. A choice over every id up to 16,383 kept it for a minute.
+TEST_F(ViewerEndTest, SigtermEndsAViewerChoosingRelaysInALargeTable) {
+    WriteFile("script.txt", "CREATE ID=0 NAME=\"Car0\" TYPE=\"CAR\" "
+                            "TEXTURE=\"TEXTURE_CAR_KABINA_TEXTURE07\" RADIUS=0\n"
+                            "+CREATE ID=1 NAME=\"Car1\" TYPE=\"CAR\" "
+                            "TEXTURE=\"TEXTURE_CAR_KABINA_TEXTURE07\" RADIUS=0\n"
+                            "+CREATE ID=2 NAME=\"Car2\" TYPE=\"CAR\" "
+                            "TEXTURE=\"TEXTURE_CAR_KABINA_TEXTURE07\" RADIUS=0\n"
+                            "+CREATE ID=16383 NAME=\"Car3\" TYPE=\"CAR\" "
+                            "TEXTURE=\"TEXTURE_CAR_KABINA_TEXTURE07\" RADIUS=0\n"
+                            "VISIBILITY IDS=0,1,1,2,2,16383\n");
+    for (const std::string& viewer : kBothViewers) {
+        SCOPED_TRACE(viewer);
+        for (const char* file : {"run.log", "expected.log"})
+            std::filesystem::remove(Dir() / file);
+        Configure(viewer, "USE_NETWORK=true\nFPS=100\nLOGFILE=run.log\nMAX_OBJECT_COUNT=16384\n"
+                          "SCENARIO_NAME=" +
+                              UniqueScenarioName());
+        // S three times: off, flag dots, both, relay dots.
+        const auto program =
+            Start(viewer, {"-video=null"}, WithInput("1 key S\n2 key S\n3 key S\n"));
+        const RunResult peer =
+            PlayTo(*program, Dir(), {"--speed", "0", "script", (Dir() / "script.txt").string()});
+        EXPECT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+        const RunResult r = StopOnceLogged(*program, Dir());
+
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(ReadFile("run.log"), ReadFile("expected.log"));
+    }
+}
+
 } // namespace

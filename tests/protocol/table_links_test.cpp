@@ -342,6 +342,25 @@ TEST_F(TableLinksTest, RelaysAreChosenWhenShownAndMarkedOnTheObjectsOfTheGraph) 
     EXPECT_EQ(Relays(), std::vector<int>{});
 }
 
+// A program on its way out stops the choice at once: whether it follows a visibility message or
+// the dots are switched on, every object keeps the flag it had; once the program goes on, the
+// choice marks them again.
+TEST_F(TableLinksTest, AChoiceThatTheProgramsEndStopsMarksNothing) {
+    world_.relayDots = true;
+    table_->ApplyVisibility(*Visibility({0, 1, 1, 2, 2, 3, 1, 4}));
+    ASSERT_EQ(Relays(), (std::vector<int>{1, 2}));
+
+    world_.quitting = true;
+    table_->ApplyVisibility(*Visibility({0, 1, 0, 2, 0, 3, 0, 4}));
+    EXPECT_EQ(Relays(), (std::vector<int>{1, 2})) << "after a visibility message";
+    table_->ComputeRelays();
+    EXPECT_EQ(Relays(), (std::vector<int>{1, 2})) << "on switching the dots on";
+
+    world_.quitting = false;
+    table_->ComputeRelays();
+    EXPECT_EQ(Relays(), std::vector<int>{0});
+}
+
 using TableRelaysDeathTest = WorldTest;
 
 // A heap without room for what the choice needs ends the program, under the main thread's

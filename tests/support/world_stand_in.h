@@ -55,6 +55,7 @@ public:
     MessageRecorder* GetRecorder() override { return recorder; }
     int GetFPS() const override { return fps; }
     bool IsRelayDotsShown() const override { return relayDots; }
+    bool IsQuitting() const override { return quitting; }
     void RebuildMenus() override { ++menuRebuilds; }
     // Writes the object's name down in releasedObjects.
     void ObjectReleased(const DisplayedObject* object) override;
@@ -70,6 +71,7 @@ public:
     MessageRecorder* recorder = nullptr;
     int fps = 25;
     bool relayDots = false;
+    bool quitting = false;
     int menuRebuilds = 0;
     std::vector<std::string> releasedObjects;
 };
