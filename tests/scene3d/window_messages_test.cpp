@@ -249,6 +249,22 @@ TEST_F(WindowMessagesTest, AgentsThatGoInOneFrameRebuildTheWindowOnceBeforeItsRe
     EXPECT_EQ(Agents().GetChild()->GetKind(), WindowKind::RelationInfo);
 }
 
+// The same for the request list: an agent that leaves the town in the frame of HumRed's request
+// list deselects and selects HumRed again before the list is built, so the list stays.
+TEST_F(WindowMessagesTest, AnAgentThatGoesInTheFrameOfTheRequestListRebuildsTheWindowBeforeIt) {
+    Agents().SelectAgentByName("HumRed", true);
+    Sent();
+    Enqueue({Writer(MessageType::REMOVE_AGENT).Text("Trader").Finish(), Requests(1, {"r1", "r2"})});
+    Step();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"HUMRED_DESELECT", "HUMRED_SELECT"}));
+    ASSERT_EQ(Agents().GetAgentCount(), 1);
+    EXPECT_TRUE(Agents().IsAgentSelectedByName("HumRed"));
+    ASSERT_NE(RequestList(), nullptr);
+    EXPECT_EQ(Lines(*RequestList()), (std::vector<std::string>{"r1", "r2"}));
+    Step();
+    EXPECT_NE(RequestList(), nullptr) << "a frame without messages leaves it";
+}
+
 TEST_F(WindowMessagesTest, TheRequestListIsRebuiltWithItsSelectedLineAndItsMessagesSent) {
     Enqueue(Requests(1, {"r1"}));
     Step();

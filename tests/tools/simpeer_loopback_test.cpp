@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 using namespace simpeer;
 
@@ -72,8 +73,14 @@ public:
 
 private:
     void Respond(bool answer) {
-        while (!stop_) {
-            if (!Readable(udp_.Fd(), 20)) {
+        // Once stopped, the requests already queued are still read: a thread that a busy machine
+        // kept waiting may not have read any of them yet.
+        for (;;) {
+            const bool stopping = stop_;
+            if (!Readable(udp_.Fd(), stopping ? 0 : 20)) {
+                if (stopping) {
+                    break;
+                }
                 continue;
             }
             char buffer[4097];
@@ -280,19 +287,39 @@ TEST_F(SimpeerLoopback, ConnectsDirectlyAndSendsTheHostileStreamWhole) {
     EXPECT_EQ(viewer.Received(), StreamOf(malformed).bytes);
 }
 
+// Only the time-out's lower bound is certain: a busy machine may keep simpeer waiting past it
+// after its first request. That it asks again is shown where a viewer answers the second request.
 TEST_F(SimpeerLoopback, WithoutAViewerItGivesUpAtTheTimeOut) {
+    // The exit code, and the seconds the run took.
+    const auto TimedRun = [this](const std::vector<std::string>& arguments) {
+        const auto start = std::chrono::steady_clock::now();
+        const int code = Run(arguments);
+        return std::pair(
+            code, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
     {
         TinyViewer silent(false);
-        EXPECT_EQ(Run({"smoke", "--udp-port", std::to_string(silent.UdpPort()), "--retry", "50",
-                       "--timeout", "0.3"}),
-                  EXIT_NO_VIEWER);
+        const auto [code, seconds] =
+            TimedRun({"smoke", "--udp-port", std::to_string(silent.UdpPort()), "--retry", "50",
+                      "--timeout", "0.3"});
+        EXPECT_EQ(code, EXIT_NO_VIEWER);
+        EXPECT_GE(seconds, 0.3);
         silent.Finish();
-        EXPECT_GE(silent.Requests().size(), 2u);
+        ASSERT_GE(silent.Requests().size(), 1u);
+        for (const std::string& request : silent.Requests()) {
+            EXPECT_EQ(request, std::string("Are you there?default\0", 22));
+        }
     }
     EXPECT_NE(err_.str().find("no viewer answered"), std::string::npos) << err_.str();
-    EXPECT_EQ(Run({"smoke", "--connect", "127.0.0.1:" + std::to_string(UnusedPort()), "--retry",
-                   "50", "--timeout", "0.3"}),
-              EXIT_NO_VIEWER);
+    // Bound and never listening, the port refuses connections; one merely free a moment ago may
+    // meanwhile be taken by a listener of a test that runs beside this one.
+    std::uint16_t refusing = 0;
+    const Socket held = BoundLoopback(SOCK_STREAM, refusing);
+    const auto [code, seconds] =
+        TimedRun({"smoke", "--connect", "127.0.0.1:" + std::to_string(refusing), "--retry", "50",
+                  "--timeout", "0.3"});
+    EXPECT_EQ(code, EXIT_NO_VIEWER) << out_.str();
+    EXPECT_GE(seconds, 0.3);
 }
 
 TEST_F(SimpeerLoopback, TheSinkCountsWhatTheLoadScenarioSends) {
