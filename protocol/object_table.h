@@ -167,7 +167,8 @@ public:
     // 1/64 of the entries of those rows up to the diagonal), the list is read anew off those rows
     // of the timers: its cost follows the lines lit, never the ids.
     void DecayConnections();
-    // Every plain and coloured timer to 0; the colours stay. Walks the list of lines once.
+    // Every plain and coloured timer to 0; the colours stay. Walks the list of lines once, or the
+    // rows it is to be read off.
     void ClearConnections();
     // Calls visit(high, low, index) for every pair of two ids that both have an object and see
     // each other, with the objects of the higher id and of the lower and the pair's index in the
@@ -183,7 +184,7 @@ public:
     // How many pairs the list of lines holds: every pair whose plain or coloured timer is above 0
     // (the diagonal and the ids above the highest in use too) once, and the pairs whose timers a
     // KILL, a CREATE over an object or a restart with no whole frame stopped since the last decay.
-    std::size_t GetListedLineCount() const { return runningPairs_.size(); }
+    std::size_t GetListedLineCount() const;
     // Chooses the relays of the relay graph and gives every object of an id inside the graph its
     // relay flag; objects of ids outside the graph keep theirs. Nothing before the first
     // visibility message. Memory for the choice that cannot be had throws std::bad_alloc, as
@@ -233,8 +234,10 @@ private:
         return (stopped_[index / kMarkBits] >> (index % kMarkBits)) & 1u;
     }
     void MarkStopped(std::size_t index) {
-        stopped_[index / kMarkBits] |= std::uint64_t{1} << (index % kMarkBits);
-        ++stoppedPairs_;
+        if (!IsStopped(index)) {
+            stopped_[index / kMarkBits] |= std::uint64_t{1} << (index % kMarkBits);
+            ++stoppedPairs_;
+        }
     }
     void UnmarkStopped(std::size_t index) {
         stopped_[index / kMarkBits] &= ~(std::uint64_t{1} << (index % kMarkBits));
@@ -244,9 +247,12 @@ private:
     bool IsListed(std::size_t index) const {
         return IsRunning(index) || (stoppedPairs_ > 0 && IsStopped(index));
     }
-    // Whether the pairs added since the last decay are so many for the rows lit that reading the
-    // whole list off the timers and the marks, row by row, costs less than sorting them in.
-    bool ReadsListOffTimers() const;
+    // Whether the lines lit since the last decay are so many for that many rows that reading the
+    // whole list off the rows' timers and marks costs less than sorting them in.
+    bool LitPaysForRows(int rows) const;
+    // Calls take(index, pair) for every listed entry, read off the timers and the marks of the
+    // rows below timerRows_, in order.
+    template <class Take> void ForEachListedEntry(Take&& take) const;
     // The list of lines in order: read off the timers, or the added pairs sorted and merged in.
     std::vector<IdPair> SortedListedPairs() const;
     // Whether a plain or coloured timer of the entry is above 0.
@@ -275,12 +281,18 @@ private:
     // Every entry whose plain or coloured timer is above 0 (the diagonal too), once, and the
     // entries stopped since the last decay, which drops them: every walk of the list checks the
     // timers. The first sortedPairs_ ascend; the rest were added since the last decay, in the order
-    // lit. The decay and the clearing of the timers touch these alone.
+    // lit. The decay and the clearing of the timers touch these alone. Once the lines lit since
+    // the last decay (litSinceDecay_) pay for reading the list off the rows lit, no more are
+    // added: the next walk reads it there (relisting_), and from then on every line lit counts,
+    // new or not.
     std::vector<IdPair> runningPairs_;
     std::size_t sortedPairs_ = 0;
-    // A bit per entry, set for the entries of that list that were stopped since the last decay,
-    // so that one lit again before the decay dropped it is listed once; and how many are set, so
-    // that a line lit while none is looks at no mark: the timers alone tell whether it is listed.
+    std::size_t litSinceDecay_ = 0;
+    bool relisting_ = false;
+    // A bit per entry, set for the entries of that list that were stopped since the last decay
+    // (one lit again while the list is to be read off the timers keeps it), so that one lit again
+    // before the decay dropped it is listed once; and how many are set, so that a line lit while
+    // none is looks at no mark: the timers alone tell whether it is listed.
     static constexpr std::size_t kMarkBits = 64;
     Matrix<std::uint64_t> stopped_;
     std::size_t stoppedPairs_ = 0;
@@ -348,7 +360,7 @@ template <class Visit> void ObjectTable::ForEachVisibleLitPair(Visit&& visit) co
         if (IsRunning(index) && visibility_[index])
             visit(*high, *low, index);
     };
-    if (sortedPairs_ == runningPairs_.size()) {
+    if (!relisting_ && sortedPairs_ == runningPairs_.size()) {
         for (const IdPair pair : runningPairs_)
             visitLit(pair);
         return;

@@ -39,11 +39,23 @@ void ObjectTable::ApplyConnection(const ConnectionMessage& message) {
     const int frames = LineFrames(g_world ? g_world->GetFPS() : 0, connectionTimeout_.Get());
     const std::size_t index = PairIndex(a, b);
     const int high = std::max(a, b);
-    // A coloured timer stands only in the rows where a colour was written: a plain line lit
-    // elsewhere reads no coloured timer.
+    if (high >= timerRows_) {
+        // Reading the list off rows this far would cost more than the lines lit since the decay
+        // paid for: it is read off the rows lit so far now, and kept from here on.
+        if (relisting_ && !LitPaysForRows(high + 1)) {
+            runningPairs_ = SortedListedPairs();
+            sortedPairs_ = runningPairs_.size();
+            relisting_ = false;
+            litSinceDecay_ = 0;
+        }
+        timerRows_ = high + 1;
+    }
+    // While the list is to be read off the timers, a line lit only sets its timer and counts
+    // towards that reading. Otherwise: a coloured timer stands only in the rows where a colour
+    // was written, so a plain line lit elsewhere reads no coloured timer.
+    const bool listing = !relisting_;
     const bool wasRunning =
-        plainTimers_[index] > 0 || (high < colourRows_ && colouredTimers_[index] > 0);
-    timerRows_ = std::max(timerRows_, high + 1);
+        listing && (plainTimers_[index] > 0 || (high < colourRows_ && colouredTimers_[index] > 0));
     const int code = message.type;
     if (code == 2 || code < 1 || code > 10) {
         plainTimers_[index] = frames;
@@ -51,6 +63,10 @@ void ObjectTable::ApplyConnection(const ConnectionMessage& message) {
         colouredTimers_[index] = frames;
         colours_[index] = ColorFromCode(code, GetPaletteColor(PaletteColor::Green));
         colourRows_ = std::max(colourRows_, high + 1);
+    }
+    if (!listing) {
+        ++litSinceDecay_;
+        return;
     }
     const bool running = frames > 0 || IsRunning(index);
     if (running == wasRunning)
@@ -64,30 +80,39 @@ void ObjectTable::ApplyConnection(const ConnectionMessage& message) {
         UnmarkStopped(index);
         return;
     }
+    ++litSinceDecay_;
     const IdPair pair{static_cast<std::uint16_t>(high), static_cast<std::uint16_t>(std::min(a, b))};
     // Lines lit in the order drawn keep the whole list sorted.
     if (sortedPairs_ == runningPairs_.size() &&
         (runningPairs_.empty() || runningPairs_.back() < pair))
         ++sortedPairs_;
     runningPairs_.push_back(pair);
+    relisting_ = LitPaysForRows(timerRows_);
 }
 
-bool ObjectTable::ReadsListOffTimers() const {
+bool ObjectTable::LitPaysForRows(int rows) const {
+    const auto entries = static_cast<std::size_t>(rows) * static_cast<std::size_t>(rows + 1) / 2;
+    return litSinceDecay_ * kEntriesPerSortedPair >= entries;
+}
+
+template <class Take> void ObjectTable::ForEachListedEntry(Take&& take) const {
     // Every listed pair lies in the rows below timerRows_, up to their diagonal.
-    const auto rows = static_cast<std::size_t>(timerRows_);
-    return (runningPairs_.size() - sortedPairs_) * kEntriesPerSortedPair >= rows * (rows + 1) / 2;
+    const auto n = static_cast<std::size_t>(capacity_);
+    for (std::size_t high = 0; high < static_cast<std::size_t>(timerRows_); ++high) {
+        for (std::size_t low = 0; low <= high; ++low) {
+            const std::size_t index = high * n + low;
+            if (IsListed(index))
+                take(index,
+                     IdPair{static_cast<std::uint16_t>(high), static_cast<std::uint16_t>(low)});
+        }
+    }
 }
 
 std::vector<ObjectTable::IdPair> ObjectTable::SortedListedPairs() const {
     std::vector<IdPair> pairs;
     pairs.reserve(runningPairs_.size());
-    if (ReadsListOffTimers()) {
-        const auto n = static_cast<std::size_t>(capacity_);
-        for (std::size_t high = 0; high < static_cast<std::size_t>(timerRows_); ++high)
-            for (std::size_t low = 0; low <= high; ++low)
-                if (IsListed(high * n + low))
-                    pairs.push_back(
-                        {static_cast<std::uint16_t>(high), static_cast<std::uint16_t>(low)});
+    if (relisting_) {
+        ForEachListedEntry([&](std::size_t, IdPair pair) { pairs.push_back(pair); });
         return pairs;
     }
     const auto sortedEnd = runningPairs_.begin() + static_cast<std::ptrdiff_t>(sortedPairs_);
@@ -96,6 +121,10 @@ std::vector<ObjectTable::IdPair> ObjectTable::SortedListedPairs() const {
     std::merge(runningPairs_.begin(), sortedEnd, added.begin(), added.end(),
                std::back_inserter(pairs));
     return pairs;
+}
+
+std::size_t ObjectTable::GetListedLineCount() const {
+    return relisting_ ? SortedListedPairs().size() : runningPairs_.size();
 }
 
 void ObjectTable::DecayConnections() {
@@ -115,21 +144,15 @@ void ObjectTable::DecayConnections() {
             UnmarkStopped(index);
         return false;
     };
-    if (sortedPairs_ != runningPairs_.size() && ReadsListOffTimers()) {
-        // Many pairs lit since the last decay: the list is read off the timers anew, row by row,
+    if (relisting_) {
+        // Many lines lit since the last decay: the list is read off the timers anew, row by row,
         // and each pair counted down on the way.
-        const auto n = static_cast<std::size_t>(capacity_);
         std::vector<IdPair> pairs;
         pairs.reserve(runningPairs_.size());
-        for (std::size_t high = 0; high < static_cast<std::size_t>(timerRows_); ++high) {
-            for (std::size_t low = 0; low <= high; ++low) {
-                const std::size_t index = high * n + low;
-                const IdPair pair{static_cast<std::uint16_t>(high),
-                                  static_cast<std::uint16_t>(low)};
-                if (IsListed(index) && stays(index, pair))
-                    pairs.push_back(pair);
-            }
-        }
+        ForEachListedEntry([&](std::size_t index, IdPair pair) {
+            if (stays(index, pair))
+                pairs.push_back(pair);
+        });
         runningPairs_ = std::move(pairs);
     } else {
         if (sortedPairs_ != runningPairs_.size())
@@ -138,17 +161,27 @@ void ObjectTable::DecayConnections() {
                       [&](IdPair pair) { return !stays(PairIndex(pair.high, pair.low), pair); });
     }
     sortedPairs_ = runningPairs_.size();
+    relisting_ = false;
+    litSinceDecay_ = 0;
 }
 
 void ObjectTable::ClearConnections() {
-    for (const IdPair pair : runningPairs_) {
-        const std::size_t index = PairIndex(pair.high, pair.low);
+    const auto clear = [this](std::size_t index) {
         plainTimers_[index] = 0;
         colouredTimers_[index] = 0;
         if (stoppedPairs_ > 0 && IsStopped(index))
             UnmarkStopped(index);
+    };
+    // While the list is to be read off the timers, it does not hold every pair lit.
+    if (relisting_) {
+        ForEachListedEntry([&](std::size_t index, IdPair) { clear(index); });
+    } else {
+        for (const IdPair pair : runningPairs_)
+            clear(PairIndex(pair.high, pair.low));
     }
     runningPairs_.clear();
     sortedPairs_ = 0;
+    relisting_ = false;
+    litSinceDecay_ = 0;
     timerRows_ = 0;
 }
