@@ -253,6 +253,9 @@ private:
     // Calls take(index, pair) for every listed entry, read off the timers and the marks of the
     // rows below timerRows_, in order.
     template <class Take> void ForEachListedEntry(Take&& take) const;
+    // At least as many as the list of lines holds: what it keeps, or, while it is to be read off
+    // the timers, that and every line lit since the decay, at most every entry of the rows lit.
+    std::size_t ListedAtMost() const;
     // The list of lines in order: read off the timers, or the added pairs sorted and merged in.
     std::vector<IdPair> SortedListedPairs() const;
     // Whether a plain or coloured timer of the entry is above 0.

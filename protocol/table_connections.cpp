@@ -108,9 +108,16 @@ template <class Take> void ObjectTable::ForEachListedEntry(Take&& take) const {
     }
 }
 
+std::size_t ObjectTable::ListedAtMost() const {
+    if (!relisting_)
+        return runningPairs_.size();
+    const auto rows = static_cast<std::size_t>(timerRows_);
+    return std::min(runningPairs_.size() + litSinceDecay_, rows * (rows + 1) / 2);
+}
+
 std::vector<ObjectTable::IdPair> ObjectTable::SortedListedPairs() const {
     std::vector<IdPair> pairs;
-    pairs.reserve(runningPairs_.size());
+    pairs.reserve(ListedAtMost());
     if (relisting_) {
         ForEachListedEntry([&](std::size_t, IdPair pair) { pairs.push_back(pair); });
         return pairs;
@@ -148,7 +155,7 @@ void ObjectTable::DecayConnections() {
         // Many lines lit since the last decay: the list is read off the timers anew, row by row,
         // and each pair counted down on the way.
         std::vector<IdPair> pairs;
-        pairs.reserve(runningPairs_.size());
+        pairs.reserve(ListedAtMost());
         ForEachListedEntry([&](std::size_t index, IdPair pair) {
             if (stays(index, pair))
                 pairs.push_back(pair);
