@@ -8,6 +8,13 @@
 // - TwoCars: the cars at ids 1 and 16,383 of a table of 16,384 ids, with no line and with one.
 // - Chain: the cars after a visibility message in which each sees the next, one line lit, both
 //   passes on.
+// - Lit: 500 and 2,000 cars of a table of 2,048 ids, every pair seeing each other and every pair's
+//   line lit; the communication pass alone and both passes on.
+// - Kills: the frame in which 1,000 of 2,000 cars (every second id), or all 2,000, are killed
+//   while every pair's line runs: the KILLs and the frame's decay.
+// - LightAll: the frame in which every pair of 3,000 cars of a table of 4,096 ids is lit: 4.5
+//   million connections applied in the order of the lines drawn or in a shuffled order, then the
+//   decay and the communication pass.
 #include "base/app_config.h"
 #include "base/globals.h"
 #include "bench/support/table_cars.h"
@@ -19,10 +26,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -66,6 +75,12 @@ public:
         connection.id1 = static_cast<std::uint16_t>(a);
         connection.id2 = static_cast<std::uint16_t>(b);
         table_->ApplyConnection(connection);
+    }
+    // Lights the line of every pair of the ids 0 to cars - 1, in the order of the lines drawn.
+    void ConnectAll(int cars) {
+        for (int high = 1; high < cars; ++high)
+            for (int low = 0; low < high; ++low)
+                Connect(high, low);
     }
 
 private:
@@ -126,5 +141,92 @@ void Chain(benchmark::State& state) {
 }
 BENCHMARK(Chain)->ArgNames({"cars"})->Arg(1000)->Arg(4000)->Arg(8000)->Unit(
     benchmark::kMicrosecond);
+
+// range(0) cars, every pair lit; range(1) 1 for both passes on, 0 for the communication pass.
+void Lit(benchmark::State& state) {
+    const int cars = static_cast<int>(state.range(0));
+    LineWorld world(2048);
+    MakeCars(world.Table(), cars);
+    world.ConnectAll(cars);
+    RunFrames(state, world.Table(),
+              state.range(1) != 0 ? LinePass::AccessibilityAndCommunication
+                                  : LinePass::Communication);
+}
+BENCHMARK(Lit)
+    ->ArgNames({"cars", "both"})
+    ->ArgsProduct({{500, 2000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// range(0) cars killed of 2,000: every second id for 1,000, every id for 2,000, ascending. Each
+// run makes its world anew, untimed.
+void Kills(benchmark::State& state) {
+    constexpr int kCars = 2000;
+    const int kills = static_cast<int>(state.range(0));
+    const int step = kCars / kills;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<LineWorld>(2048);
+        MakeCars(world->Table(), kCars);
+        world->ConnectAll(kCars);
+        KillMessage kill;
+        state.ResumeTiming();
+        for (int id = step - 1; id < kCars; id += step) {
+            kill.id = static_cast<std::uint16_t>(id);
+            world->Table().ApplyKill(kill);
+        }
+        world->Table().DecayConnections();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(Kills)
+    ->ArgNames({"kills"})
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// range(0) 1 for the connections in a shuffled order, 0 for the order of the lines drawn. The
+// lines are cleared after each run, untimed.
+void LightAll(benchmark::State& state) {
+    constexpr int kCars = 3000;
+    LineWorld world(4096);
+    MakeCars(world.Table(), kCars);
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> pairs;
+    pairs.reserve(kCars * (kCars - 1) / 2);
+    for (int high = 1; high < kCars; ++high)
+        for (int low = 0; low < high; ++low)
+            pairs.emplace_back(static_cast<std::uint16_t>(high), static_cast<std::uint16_t>(low));
+    if (state.range(0) != 0)
+        std::shuffle(pairs.begin(), pairs.end(), std::mt19937(1));
+    long lines = 0;
+    const PairLineDrawer draw = [&lines](DisplayedObject&, DisplayedObject&, int, bool) {
+        ++lines;
+    };
+    ObjectTable& table = world.Table();
+    ConnectionMessage connection;
+    connection.type = 2;
+    for (auto _ : state) {
+        for (const auto& [a, b] : pairs) {
+            connection.id1 = a;
+            connection.id2 = b;
+            table.ApplyConnection(connection);
+        }
+        table.DecayConnections();
+        ForEachPairLine(table, LinePass::Communication, kAccessibilityColour, draw);
+        state.PauseTiming();
+        table.ClearConnections();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(lines);
+    state.counters["lines"] = static_cast<double>(lines) / static_cast<double>(state.iterations());
+}
+BENCHMARK(LightAll)
+    ->ArgNames({"shuffled"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace

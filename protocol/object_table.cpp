@@ -43,14 +43,15 @@ ObjectTable::ObjectTable(int waitingBudgetMegabytes) : waiting_(waitingBudgetMeg
     // range.
     const std::size_t n = static_cast<std::size_t>(capacity_);
     const std::size_t pairs = n * n;
-    const auto zeroed = [pairs](auto& matrix) {
+    const auto zeroed = [](auto& matrix, std::size_t entries) {
         using T = std::remove_reference_t<decltype(matrix[0])>;
-        if (pairs > 0 && pairs <= SIZE_MAX / sizeof(T))
-            matrix.reset(static_cast<T*>(std::calloc(pairs, sizeof(T))));
-        return pairs == 0 || matrix != nullptr;
+        if (entries > 0 && entries <= SIZE_MAX / sizeof(T))
+            matrix.reset(static_cast<T*>(std::calloc(entries, sizeof(T))));
+        return entries == 0 || matrix != nullptr;
     };
-    bool allocated =
-        zeroed(plainTimers_) && zeroed(colouredTimers_) && zeroed(colours_) && zeroed(visibility_);
+    bool allocated = zeroed(plainTimers_, pairs) && zeroed(colouredTimers_, pairs) &&
+                     zeroed(colours_, pairs) && zeroed(visibility_, pairs) &&
+                     zeroed(stopped_, (pairs + kMarkBits - 1) / kMarkBits);
     if (allocated) {
         try {
             objects_.assign(n, nullptr);
@@ -334,10 +335,6 @@ ObjectMessageState* ObjectTable::GetState(int id) const {
     return id >= 0 && id < capacity_ ? states_[id].get() : nullptr;
 }
 
-DisplayedObject* ObjectTable::GetObject(int id) const {
-    return id >= 0 && id <= highestId_ ? objects_[id] : nullptr;
-}
-
 void ObjectTable::DropObject(const DisplayedObject* object) {
     const int id = object->GetId();
     if (id < 0 || id >= capacity_ || objects_[id] != object)
@@ -345,10 +342,4 @@ void ObjectTable::DropObject(const DisplayedObject* object) {
     objects_[id] = nullptr;
     if (states_[id])
         states_[id]->SetObject(nullptr);
-}
-
-std::size_t ObjectTable::PairIndex(int a, int b) const {
-    const auto high = static_cast<std::size_t>(a > b ? a : b);
-    const auto low = static_cast<std::size_t>(a > b ? b : a);
-    return high * static_cast<std::size_t>(capacity_) + low;
 }

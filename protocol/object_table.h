@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,7 +96,9 @@ public:
 
     // The object of an id, or null when the id is below 0 or above the highest id in use, or
     // has no object.
-    DisplayedObject* GetObject(int id) const;
+    DisplayedObject* GetObject(int id) const {
+        return id >= 0 && id <= highestId_ ? objects_[static_cast<std::size_t>(id)] : nullptr;
+    }
     // Forgets that very object: the entry of its id, when it holds this object, is cleared and
     // the id's state binds no object. Nothing for an object that no entry holds. The caller holds
     // the lock.
@@ -108,7 +109,11 @@ public:
 
     // Where the pair of two different ids stands in the matrices: only the entries below the
     // diagonal carry meaning.
-    std::size_t PairIndex(int a, int b) const;
+    std::size_t PairIndex(int a, int b) const {
+        const auto high = static_cast<std::size_t>(a > b ? a : b);
+        const auto low = static_cast<std::size_t>(a > b ? b : a);
+        return high * static_cast<std::size_t>(capacity_) + low;
+    }
     // The N × N matrices: 1 where two objects see each other (all 1 until the first
     // visibility message); frames left of each pair's plain and coloured communication line;
     // the coloured line's canvas colour.
@@ -157,21 +162,30 @@ public:
     // the lines): main thread only, no lock taken.
     //
     // One frame of decay: each timer above 0 of a pair of two different ids up to the highest id
-    // in use loses 1. Touches nothing above the highest id, and no diagonal entry. Walks only the
-    // pairs whose lines run, so its cost follows the lines lit, never the ids.
+    // in use loses 1. Touches no timer above the highest id, and no diagonal entry. Walks the list
+    // of lines once and drops the pairs stopped since the last decay. The pairs lit since then
+    // are sorted into the list, or, when they are many for the rows of the ids lit (at least
+    // 1/64 of the entries of those rows up to the diagonal), the list is read anew off those rows
+    // of the timers: its cost follows the lines lit, never the ids.
     void DecayConnections();
-    // Every plain and coloured timer to 0; the colours stay.
+    // Every plain and coloured timer to 0; the colours stay. Walks the list of lines once, or the
+    // rows it is to be read off.
     void ClearConnections();
-    // Called with the higher and the lower id of a pair.
-    using PairVisitor = std::function<void(int high, int low)>;
-    // Calls visit for every pair of two ids that both have an object and see each other, in the
-    // order of the higher id and then of the lower, both ascending, and for no other pair: until
-    // the first visibility message (and after a reset) the pairs of the objects whose pairs no
-    // CREATE or KILL has cleared since, afterwards only the pairs that the last message named.
-    void ForEachVisiblePair(const PairVisitor& visit) const;
-    // The same, among the pairs whose plain or coloured communication line runs: the cost
-    // follows the lines lit.
-    void ForEachVisibleLitPair(const PairVisitor& visit) const;
+    // Calls visit(high, low, index) for every pair of two ids that both have an object and see
+    // each other, with the objects of the higher id and of the lower and the pair's index in the
+    // matrices, in the order of the higher id and then of the lower, both ascending, and for no
+    // other pair: until the first visibility message (and after a reset) the pairs of the objects
+    // whose pairs no CREATE or KILL has cleared since, afterwards only the pairs that the last
+    // message named. A template, so that visit is called inline.
+    template <class Visit> void ForEachVisiblePair(Visit&& visit) const;
+    // The same, among the pairs whose plain or coloured communication line runs. Walks the list
+    // of lines once, so the cost follows the lines lit; with pairs lit since the last decay (a
+    // frame without one) it walks a sorted copy, made as the decay would sort them in.
+    template <class Visit> void ForEachVisibleLitPair(Visit&& visit) const;
+    // How many pairs the list of lines holds: every pair whose plain or coloured timer is above 0
+    // (the diagonal and the ids above the highest in use too) once, and the pairs whose timers a
+    // KILL, a CREATE over an object or a restart with no whole frame stopped since the last decay.
+    std::size_t GetListedLineCount() const;
     // Chooses the relays of the relay graph and gives every object of an id inside the graph its
     // relay flag; objects of ids outside the graph keep theirs. Nothing before the first
     // visibility message. A choice that the program's end stops (WorldServices::IsQuitting)
@@ -212,8 +226,40 @@ private:
     ObjectMessageState* StateFor(int id);
     // The id's object out of its entry and released; nothing when the entry is empty.
     void ReleaseObjectOf(int id);
-    // Every entry of the id's row and column to 0 in the four matrices.
+    // Every entry of the id's row and column to 0 in the four matrices; the pairs whose lines it
+    // stops stay listed for the next decay to drop. Costs the row and the column, however many
+    // lines run.
     void ClearPairsOf(int id);
+    // Whether the listed entry's timers were stopped since the last decay; marks it so, or takes
+    // the mark off.
+    bool IsStopped(std::size_t index) const {
+        return (stopped_[index / kMarkBits] >> (index % kMarkBits)) & 1u;
+    }
+    void MarkStopped(std::size_t index) {
+        if (!IsStopped(index)) {
+            stopped_[index / kMarkBits] |= std::uint64_t{1} << (index % kMarkBits);
+            ++stoppedPairs_;
+        }
+    }
+    void UnmarkStopped(std::size_t index) {
+        stopped_[index / kMarkBits] &= ~(std::uint64_t{1} << (index % kMarkBits));
+        --stoppedPairs_;
+    }
+    // Whether the entry is in the list of lines: its line runs, or was stopped since the decay.
+    bool IsListed(std::size_t index) const {
+        return IsRunning(index) || (stoppedPairs_ > 0 && IsStopped(index));
+    }
+    // Whether the lines lit since the last decay are so many for that many rows that reading the
+    // whole list off the rows' timers and marks costs less than sorting them in.
+    bool LitPaysForRows(int rows) const;
+    // Calls take(index, pair) for every listed entry, read off the timers and the marks of the
+    // rows below timerRows_, in order.
+    template <class Take> void ForEachListedEntry(Take&& take) const;
+    // At least as many as the list of lines holds: what it keeps, or, while it is to be read off
+    // the timers, that and every line lit since the decay, at most every entry of the rows lit.
+    std::size_t ListedAtMost() const;
+    // The list of lines in order: read off the timers, or the added pairs sorted and merged in.
+    std::vector<IdPair> SortedListedPairs() const;
     // Whether a plain or coloured timer of the entry is above 0.
     bool IsRunning(std::size_t index) const {
         return plainTimers_[index] > 0 || colouredTimers_[index] > 0;
@@ -237,9 +283,27 @@ private:
     Matrix<std::int32_t> colouredTimers_;
     Matrix<std::int32_t> colours_;
     Matrix<std::uint8_t> visibility_;
-    // Every entry whose plain or coloured timer is above 0 (the diagonal too), once, in no order:
-    // the decay and the clearing of the timers touch these alone.
+    // Every entry whose plain or coloured timer is above 0 (the diagonal too), once, and the
+    // entries stopped since the last decay, which drops them: every walk of the list checks the
+    // timers. The first sortedPairs_ ascend; the rest were added since the last decay, in the order
+    // lit. The decay and the clearing of the timers touch these alone. Once the lines lit since
+    // the last decay (litSinceDecay_) pay for reading the list off the rows lit, no more are
+    // added: the next walk reads it there (relisting_), and from then on every line lit counts,
+    // new or not.
     std::vector<IdPair> runningPairs_;
+    std::size_t sortedPairs_ = 0;
+    std::size_t litSinceDecay_ = 0;
+    bool relisting_ = false;
+    // A bit per entry, set for the entries of that list that were stopped since the last decay
+    // (one lit again while the list is to be read off the timers keeps it), so that one lit again
+    // before the decay dropped it is listed once; and how many are set, so that a line lit while
+    // none is looks at no mark: the timers alone tell whether it is listed.
+    static constexpr std::size_t kMarkBits = 64;
+    Matrix<std::uint64_t> stopped_;
+    std::size_t stoppedPairs_ = 0;
+    // Rows below which a timer may stand above 0, and every listed pair lies, so that clearing an
+    // id's pairs and reading the list off the timers read only those rows.
+    int timerRows_ = 0;
     // Whether every pair sees each other, as at construction and after a reset, but the pairs of
     // the ids cleared since (a KILL, a CREATE over an object), whose own diagonal byte went with
     // them. Otherwise the list holds the pairs that the last visibility message set, below the
@@ -259,3 +323,57 @@ private:
     std::unique_ptr<VisibilityMatrix> relayGraph_;
     bool resetPending_ = false;
 };
+
+// The walks over the pairs, here so that the visitor is called inline.
+
+template <class Visit> void ObjectTable::ForEachVisiblePair(Visit&& visit) const {
+    if (!seenEverywhere_) {
+        // The list is in the order of the higher id: past the highest in use no pair has objects.
+        for (const IdPair pair : listedPairs_) {
+            if (pair.high > highestId_)
+                break;
+            DisplayedObject* high = objects_[pair.high];
+            DisplayedObject* low = objects_[pair.low];
+            const std::size_t index = PairIndex(pair.high, pair.low);
+            if (high && low && visibility_[index])
+                visit(*high, *low, index);
+        }
+        return;
+    }
+    // Every pair of objects sees each other but those of an id whose pairs were cleared, its
+    // diagonal byte with them.
+    std::vector<int> seeing;
+    for (int id = 0; id <= highestId_; ++id) {
+        if (objects_[id] && visibility_[PairIndex(id, id)])
+            seeing.push_back(id);
+    }
+    for (std::size_t a = 0; a < seeing.size(); ++a) {
+        DisplayedObject& high = *objects_[seeing[a]];
+        const std::size_t row = PairIndex(seeing[a], 0);
+        for (std::size_t b = 0; b < a; ++b) {
+            const std::size_t index = row + static_cast<std::size_t>(seeing[b]);
+            if (visibility_[index])
+                visit(high, *objects_[seeing[b]], index);
+        }
+    }
+}
+
+template <class Visit> void ObjectTable::ForEachVisibleLitPair(Visit&& visit) const {
+    const auto visitLit = [&](IdPair pair) {
+        DisplayedObject* high = objects_[pair.high];
+        DisplayedObject* low = objects_[pair.low];
+        if (pair.low == pair.high || !high || !low)
+            return;
+        const std::size_t index = PairIndex(pair.high, pair.low);
+        if (IsRunning(index) && visibility_[index])
+            visit(*high, *low, index);
+    };
+    if (!relisting_ && sortedPairs_ == runningPairs_.size()) {
+        for (const IdPair pair : runningPairs_)
+            visitLit(pair);
+        return;
+    }
+    // Lines lit since the last decay (a frame without one): the walk goes over a sorted copy.
+    for (const IdPair pair : SortedListedPairs())
+        visitLit(pair);
+}

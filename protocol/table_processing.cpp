@@ -156,15 +156,21 @@ void ObjectTable::ClearPairsOf(int id) {
     std::memset(visibility_.get() + row, 0, n);
     for (std::size_t k = 0; k < n; ++k)
         visibility_[k * n + static_cast<std::size_t>(id)] = 0;
-    std::erase_if(runningPairs_, [&](IdPair pair) {
-        if (pair.high != id && pair.low != id)
-            return false;
-        const std::size_t index = PairIndex(pair.high, pair.low);
-        plainTimers_[index] = 0;
-        colouredTimers_[index] = 0;
-        return true;
-    });
-    // Rows at or above the ones written hold nothing but zeros.
+    // Rows at or above the ones written hold nothing but zeros; the row holds its pairs up to the
+    // diagonal, the column those below it. A line stopped here stays listed until the decay.
+    const auto stop = [this](std::size_t index) {
+        if (IsRunning(index)) {
+            Zero(plainTimers_[index]);
+            Zero(colouredTimers_[index]);
+            MarkStopped(index);
+        }
+    };
+    if (id < timerRows_)
+        for (std::size_t k = 0; k <= static_cast<std::size_t>(id); ++k)
+            stop(row + k);
+    for (std::size_t k = static_cast<std::size_t>(id) + 1; k < static_cast<std::size_t>(timerRows_);
+         ++k)
+        stop(k * n + static_cast<std::size_t>(id));
     if (id < colourRows_)
         for (std::size_t k = 0; k < n; ++k)
             Zero(colours_[row + k]);

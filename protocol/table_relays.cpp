@@ -65,30 +65,3 @@ void ObjectTable::ComputeRelays() {
             objects_[id]->SetRelayFlag(relayGraph_->IsChosen(id));
     }
 }
-
-void ObjectTable::ForEachVisiblePair(const PairVisitor& visit) const {
-    if (!seenEverywhere_) {
-        // The list is in the order of the higher id: past the highest in use no pair has objects.
-        for (const IdPair pair : listedPairs_) {
-            if (pair.high > highestId_)
-                break;
-            if (objects_[pair.high] && objects_[pair.low] &&
-                visibility_[PairIndex(pair.high, pair.low)])
-                visit(pair.high, pair.low);
-        }
-        return;
-    }
-    // Every pair of objects sees each other but those of an id whose pairs were cleared, its
-    // diagonal byte with them.
-    std::vector<int> seeing;
-    for (int id = 0; id <= highestId_; ++id) {
-        if (objects_[id] && visibility_[PairIndex(id, id)])
-            seeing.push_back(id);
-    }
-    for (std::size_t a = 0; a < seeing.size(); ++a) {
-        for (std::size_t b = 0; b < a; ++b) {
-            if (visibility_[PairIndex(seeing[a], seeing[b])])
-                visit(seeing[a], seeing[b]);
-        }
-    }
-}

@@ -22,10 +22,7 @@ void ForEachPairLine(const ObjectTable& table, LinePass pass, int accessibilityC
     const std::int32_t* coloured = table.GetColouredTimers();
     const std::int32_t* colours = table.GetConnectionColours();
     const int green = GetPaletteColor(PaletteColor::Green);
-    const auto drawPair = [&](int i, int j) {
-        DisplayedObject& first = *table.GetObject(i);
-        DisplayedObject& second = *table.GetObject(j);
-        const std::size_t index = table.PairIndex(i, j);
+    const auto drawPair = [&](DisplayedObject& first, DisplayedObject& second, std::size_t index) {
         if (pass != LinePass::Accessibility) {
             if (coloured[index] > 0) {
                 draw(first, second, colours[index], true);

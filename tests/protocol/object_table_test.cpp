@@ -300,7 +300,7 @@ void MakeTable() {
     ObjectTable table;
 }
 
-// The same with the address space cut to 1 GiB: the matrices of 65536 ids need 52 GiB.
+// The same with the address space cut to 1 GiB: the matrices of 65536 ids need 52.5 GiB.
 void MakeTableInOneGigabyte() {
     const rlimit limit{std::size_t{1} << 30, std::size_t{1} << 30};
     setrlimit(RLIMIT_AS, &limit);

@@ -245,6 +245,74 @@ TEST_F(TableLinksTest, ClearingStopsEveryLineAndKeepsTheColours) {
     EXPECT_EQ(Colour(3, 2), Pack(255, 255, 0));
 }
 
+struct LitOrderCase {
+    const char* what;
+    std::vector<std::pair<int, int>> lit; // in the order lit, 4 standing for the last id
+    std::size_t beforeDecay;              // how many of them a decay follows
+};
+
+// The lit pass visits in the order of the higher id and then of the lower, however the lines
+// were lit: all before the pass, or some before a decay and the rest after it, those interleaved
+// with the first ones, so that the new ones must be sorted and merged in, in the pass and again
+// by the next decay. The last of the five objects is id 4 of a table of 8, where so many new
+// lines for so few ids are read off the timers, or id 1,023 of a table of 1,024, where they are
+// sorted in.
+TEST_F(TableLinksTest, TheLitPassVisitsInOrderWhateverTheOrderLit) {
+    const std::vector<std::pair<int, int>> ordered = {{1, 0}, {2, 0}, {2, 1}, {3, 0}, {3, 1},
+                                                      {3, 2}, {4, 0}, {4, 1}, {4, 2}, {4, 3}};
+    const std::vector<std::pair<int, int>> reversed(ordered.rbegin(), ordered.rend());
+    // Ids given the lower first, and the odd pairs of the order before the even ones, backwards.
+    const std::vector<std::pair<int, int>> mixed = {{3, 4}, {1, 3}, {0, 3}, {2, 1}, {0, 1},
+                                                    {2, 4}, {0, 4}, {3, 2}, {0, 2}, {1, 4}};
+    const LitOrderCase cases[] = {
+        {"in order, no decay", ordered, 0},
+        {"backwards, no decay", reversed, 0},
+        {"mixed, no decay", mixed, 0},
+        {"in order, a decay after 5", ordered, 5},
+        {"backwards, a decay after 5", reversed, 5},
+        {"mixed, a decay after 5", mixed, 5},
+        {"mixed, a decay after 1", mixed, 1},
+        {"mixed, a decay after 9", mixed, 9},
+    };
+    for (const auto& [capacity, last] : {std::pair{kCapacity, 4}, {1024, 1023}}) {
+        SCOPED_TRACE("last id " + std::to_string(last));
+        OpenTable("0.5", capacity);
+        Enqueue(Writer(MessageType::CREATE)
+                    .U16(static_cast<std::uint16_t>(last))
+                    .Text("Last")
+                    .Text("CAR")
+                    .Text("t")
+                    .U16(0)
+                    .Finish());
+        Process();
+        const auto id = [last](int id) { return id == 4 ? last : id; };
+        std::vector<std::pair<int, int>> expected;
+        for (const auto& [high, low] : ordered)
+            expected.emplace_back(id(high), id(low));
+        for (const LitOrderCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            table_->ClearConnections();
+            for (std::size_t k = 0; k < c.lit.size(); ++k) {
+                if (k == c.beforeDecay && k > 0)
+                    table_->DecayConnections();
+                table_->ApplyConnection(*Connection(2, id(c.lit[k].first), id(c.lit[k].second)));
+            }
+            for (const char* when : {"lines lit since the decay", "after a decay"}) {
+                SCOPED_TRACE(when);
+                std::vector<std::pair<int, int>> visited;
+                table_->ForEachVisibleLitPair(
+                    [&](DisplayedObject& high, DisplayedObject& low, std::size_t index) {
+                        EXPECT_EQ(index, table_->PairIndex(high.GetId(), low.GetId()));
+                        visited.emplace_back(high.GetId(), low.GetId());
+                    });
+                EXPECT_EQ(visited, expected);
+                table_->DecayConnections();
+            }
+            EXPECT_EQ(table_->GetListedLineCount(), expected.size());
+        }
+    }
+}
+
 TEST_F(TableLinksTest, VisibilityReplacesThePairsThatSeeEachOtherAndTheRelayGraph) {
     EXPECT_TRUE(Sees(7, 6)) << "every pair sees each other until the first visibility message";
     EXPECT_EQ(table_->GetRelayGraph(), nullptr);

@@ -102,6 +102,16 @@ protected:
         return true;
     }
 
+    // The pairs that the lit pass visits, as "high-low", each checked for its index.
+    std::vector<std::string> LitPairs() const {
+        std::vector<std::string> pairs;
+        table_->ForEachVisibleLitPair(
+            [&](DisplayedObject& high, DisplayedObject& low, std::size_t index) {
+                EXPECT_EQ(index, table_->PairIndex(high.GetId(), low.GetId()));
+                pairs.push_back(std::to_string(high.GetId()) + "-" + std::to_string(low.GetId()));
+            });
+        return pairs;
+    }
     StandInSteps steps_{world_};
 };
 
@@ -185,6 +195,114 @@ TEST_F(TableStepsTest, KillAndCreateOverAnObjectClearItsPairsAndNoOthers) {
     EXPECT_EQ(Plain(4, 3), 24);
     EXPECT_EQ(Coloured(4, 3), 0);
     EXPECT_EQ(Plain(1, 0), 24);
+}
+
+// The list of lines after KILLs and CREATEs among lines of every pair: the walks never meet a
+// pair of a killed id, a new object at that id starts without lines, each running pair is listed
+// once, and what the KILLs stopped leaves the list at the next decay, also above the highest id
+// and on the diagonal. The eight objects fill the table, where the decay reads the lines lit
+// since the last one off the timers, or stand 100 ids apart in a table of 701, where it sorts
+// them into the list.
+TEST_F(TableStepsTest, KillsAndCreatesTakeTheirPairsOutOfTheLines) {
+    constexpr int kObjects = 8;
+    for (const int spread : {1, 100}) {
+        SCOPED_TRACE("ids " + std::to_string(spread) + " apart");
+        const int capacity = (kObjects - 1) * spread + 1;
+        table_.reset();
+        UseConfig("MAX_OBJECT_COUNT=" + std::to_string(capacity) + "\nCONNECTION_TIMEOUT=1\n");
+        table_ = std::make_unique<ObjectTable>();
+        world_.fps = 25;
+        // The table's id of the object k, and the pairs of objects as the walk names them.
+        const auto at = [spread](int k) { return k * spread; };
+        const auto names = [&](const std::vector<std::pair<int, int>>& pairs) {
+            std::vector<std::string> named;
+            for (const auto& [high, low] : pairs)
+                named.push_back(std::to_string(at(high)) + "-" + std::to_string(at(low)));
+            return named;
+        };
+        const auto kill = [&](int k) {
+            return Writer(MessageType::KILL).U16(static_cast<std::uint16_t>(at(k))).Finish();
+        };
+        // Every timer of the matrices, the diagonal included, that is above 0.
+        const auto runningEntries = [&] {
+            std::size_t running = 0;
+            for (std::size_t i = 0; i < std::size_t{1} * capacity * capacity; ++i)
+                running +=
+                    table_->GetConnectionTimers()[i] > 0 || table_->GetColouredTimers()[i] > 0;
+            return running;
+        };
+
+        for (int k = 0; k < kObjects; ++k)
+            Enqueue(Create(at(k), "Car_" + std::to_string(k)));
+        for (int a = 0; a < kObjects; ++a)
+            for (int b = 0; b < a; ++b)
+                Enqueue(Connection(2, at(a), at(b)));
+        // Diagonal entries: 6's runs on, 7's and 5's are cleared below.
+        Enqueue({Connection(2, at(6), at(6)), Connection(1, at(7), at(7)),
+                 Connection(2, at(5), at(5))});
+        Step();
+        ASSERT_EQ(table_->GetListedLineCount(), 31u);
+
+        // 7 is the highest: its pairs end above the highest id in use. 2 comes back and is lit
+        // again with 0 before any decay; 5 is made anew over its object and lit with 1. Then
+        // every pair sees each other again.
+        std::vector<int> everyPair;
+        for (int a = 0; a < kObjects; ++a)
+            for (int b = 0; b < a; ++b)
+                everyPair.insert(everyPair.end(), {at(a), at(b)});
+        Enqueue({kill(2), kill(7), Create(at(2), "Car_2b"), Connection(2, at(2), at(0)),
+                 Create(at(5), "Car_5b"), Connection(1, at(5), at(1)), Visibility(everyPair)});
+        Step();
+        const std::vector<std::string> lit = names({{1, 0},
+                                                    {2, 0},
+                                                    {3, 0},
+                                                    {3, 1},
+                                                    {4, 0},
+                                                    {4, 1},
+                                                    {4, 3},
+                                                    {5, 1},
+                                                    {6, 0},
+                                                    {6, 1},
+                                                    {6, 3},
+                                                    {6, 4}});
+        EXPECT_EQ(LitPairs(), lit);
+        EXPECT_EQ(runningEntries(), lit.size() + 1) << "the lines lit and 6's diagonal";
+        for (int k = 0; k < kObjects; ++k) {
+            EXPECT_EQ(Plain(at(2), at(k)), k == 0 ? 25 : 0) << k;
+            EXPECT_EQ(Coloured(at(5), at(k)), k == 1 ? 25 : 0) << k;
+            EXPECT_EQ(Plain(at(5), at(k)), 0) << k;
+        }
+
+        table_->DecayConnections();
+        EXPECT_EQ(table_->GetListedLineCount(), lit.size() + 1);
+        EXPECT_EQ(LitPairs(), lit);
+        EXPECT_EQ(Plain(at(2), at(0)), 24);
+        EXPECT_EQ(Coloured(at(5), at(1)), 24);
+        EXPECT_EQ(Plain(at(6), at(6)), 25) << "a diagonal entry is not counted down";
+
+        // A restart with no whole frame ends a line, which the walk passes over; lit again
+        // before the decay, it is listed once and counts down once.
+        world_.fps = 0;
+        Enqueue(Connection(2, at(1), at(0)));
+        Step();
+        EXPECT_EQ(LitPairs(), std::vector<std::string>(lit.begin() + 1, lit.end()));
+        world_.fps = 25;
+        Enqueue(Connection(2, at(0), at(1)));
+        Step();
+        EXPECT_EQ(LitPairs(), lit);
+        table_->DecayConnections();
+        EXPECT_EQ(table_->GetListedLineCount(), lit.size() + 1);
+        EXPECT_EQ(Plain(at(1), at(0)), 24);
+        EXPECT_EQ(Plain(at(3), at(0)), 23);
+
+        // Every line stopped: the next decay empties the list.
+        for (int k = 0; k < kObjects - 1; ++k)
+            Enqueue(kill(k));
+        Step();
+        EXPECT_TRUE(LitPairs().empty());
+        table_->DecayConnections();
+        EXPECT_EQ(table_->GetListedLineCount(), 0u);
+    }
 }
 
 struct HighestIdCase {
